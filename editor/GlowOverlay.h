@@ -1,0 +1,70 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+struct GlowSettings
+{
+    juce::Colour outerColour { 0xffffffff };
+    juce::Colour middleColour { 0xfffff5ee };
+    float breathStep = 0.14f;
+    float pulseStep = 0.06f;
+    float riseCoefficient = 0.05f;
+    float fallCoefficient = 0.25f;
+    float spotBaseLevel = 0.2f;
+    float spotRadius = 0.25f;
+    float breathMax = 0.85f;
+    float breathMin = 0.0f;
+    int featherPixels = 8;
+    int timerHz = 30;
+};
+
+/**
+    A transparent overlay over the whole window: a centred glow that pulses once on opening and
+    breathes while there is signal, plus a spot that follows the mouse, masked off the panel's
+    silhouette with a soft edge. Never takes mouse input. Message thread only.
+*/
+class GlowOverlay : public juce::Component, private juce::Timer
+{
+public:
+    explicit GlowOverlay (const GlowSettings& s);
+    ~GlowOverlay() override;
+
+    void setMask (const juce::Image& mask);
+    void triggerPulse();
+    void setSignalActive (bool active);
+    void setSpotPosition (float x, float y);
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+    // Read-only views of the animation state (tests, benchmarks).
+    [[nodiscard]] float getGlowLevel() const noexcept { return glowLevel; }
+    [[nodiscard]] float getSpotLevel() const noexcept { return spotLevel; }
+    [[nodiscard]] juce::Point<float> getSpotPosition() const noexcept { return { spotX, spotY }; }
+    [[nodiscard]] bool isPulseActive() const noexcept { return pulseActive; }
+    [[nodiscard]] float getPulsePhase() const noexcept { return pulsePhase; }
+    [[nodiscard]] float getBreathPhase() const noexcept { return breathPhase; }
+    [[nodiscard]] const juce::Image& getRenderImage() const noexcept { return renderImage; }
+    [[nodiscard]] const juce::Image& getPreparedMask() const noexcept { return preparedMask; }
+
+private:
+    void renderGlow();
+    void prepareMask();
+    void applyMask();
+
+    GlowSettings settings;
+    juce::Image maskImage;
+    juce::Image renderImage;
+    float breathPhase = 0.0f;
+    float glowLevel = 0.0f;
+    float spotLevel = 0.0f;
+    float spotX = 0.5f, spotY = 0.5f;
+    bool pulseActive = false;
+    float pulsePhase = 0.0f;
+    bool signalActive = false;
+    juce::Image preparedMask;
+    bool maskReady = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlowOverlay)
+};

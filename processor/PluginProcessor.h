@@ -1,0 +1,99 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include "engine/EQEngine.h"
+#include "engine/SpectrumAnalyser.h"
+#include "engine/TiltFilter.h"
+
+/**
+    The plug-in's processor: 24 host parameters, the selected-band edit scheme, six factory
+    programs, state save/restore, and the per-block chain engine -> +3 dB -> tilt.
+
+    Threads: processBlock on the audio thread; programs, state calls and the editor on the
+    message or host threads. Every field that crosses threads is an atomic used with single
+    loads and stores.
+*/
+class QUORRELAudioProcessor : public juce::AudioProcessor,
+                              private juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    static constexpr float outputGain = 1.4125f;   // +3 dB, rounded to four decimals
+    static constexpr float defaultQ = 0.707f;
+    static constexpr int numElements = 8;          // low cut, bands 1..6, high cut
+
+    QUORRELAudioProcessor();
+    ~QUORRELAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** Copies the parameters and the shared edit state into the engine's fields (audio thread). */
+    void updateEQFromParameters() noexcept;
+
+    juce::AudioProcessorValueTreeState apvts;
+    std::atomic<bool> signalPresent { false };
+    EQEngine eq;
+    SpectrumAnalyser inputAnalyser;
+    SpectrumAnalyser outputAnalyser;
+    std::unique_ptr<TiltFilter> tiltFilter;
+
+    // Shared edit state: -1 none, 0 low cut, 1..6 bands, 7 high cut.
+    std::atomic<int> selectedBand { -1 };
+    std::atomic<bool> prepared { false };
+    std::array<std::atomic<float>, numElements> bandQ;
+    std::atomic<bool> band1IsShelf { false };
+    std::atomic<bool> band6IsShelf { false };
+    std::atomic<float> band1RememberedQ { defaultQ };
+    std::atomic<float> band6RememberedQ { defaultQ };
+
+private:
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void applyInitStateReset() noexcept;
+    void applyPreset (int index);
+
+    int currentProgram = 0;
+
+    // Parameter values resolved once, so the audio thread never searches by identifier.
+    struct RawParameters
+    {
+        std::array<std::atomic<float>*, EQEngine::numBands> bandGain {}, bandFreq {};
+        std::atomic<float>* qGlobal = nullptr;
+        std::atomic<float>* gainGlobal = nullptr;
+        std::atomic<float>* freqGlobal = nullptr;
+        std::atomic<float>* tone = nullptr;
+        std::atomic<float>* lowCutEnabled = nullptr;
+        std::atomic<float>* lowCutFreq = nullptr;
+        std::atomic<float>* highCutEnabled = nullptr;
+        std::atomic<float>* highCutFreq = nullptr;
+    };
+    RawParameters raw;
+
+    // Channel average for the analysers; sized at construction, grown in prepareToPlay.
+    std::vector<float> channelAverage;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QUORRELAudioProcessor)
+};
+
+/** Value text of the "tone" parameter: "Neutral", "Bright +N%", "Dark -N%". */
+juce::String tiltToText (float tone, int maximumLength = 0);
