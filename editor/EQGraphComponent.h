@@ -1,5 +1,10 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+#include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "engine/EQResponseMeter.h"
 
@@ -14,7 +19,17 @@ class QUORRELAudioProcessor;
 class EQGraphComponent : public juce::Component
 {
 public:
+    /** The nine handle pictures. `embedded()` loads them through the image cache. */
+    struct HandlePictures
+    {
+        juce::Image defaultOrb, cutOffOrb, cutOnOrb;
+        std::array<juce::Image, 6> bandOrbs;
+
+        static HandlePictures embedded();
+    };
+
     explicit EQGraphComponent (QUORRELAudioProcessor& processor);
+    EQGraphComponent (QUORRELAudioProcessor& processor, const HandlePictures& pictures);
     ~EQGraphComponent() override;
 
     void mouseMove (const juce::MouseEvent& e) override;
@@ -37,6 +52,15 @@ public:
     void drawResponseCurve (juce::Graphics& g, juce::Rectangle<float> area);
     void drawHandles (juce::Graphics& g);
 
+private:
+    QUORRELAudioProcessor& processor;
+    EQResponseMeter responseMeter;
+    juce::Image currentOrbImage;
+    juce::Image cutOffOrbImage;
+    juce::Image cutOnOrbImage;
+    juce::Image bandOrbImages[6];
+
+public:
     // Interaction state, shared with the editor's timer.
     int dragIndex = -1;
     bool dragMoved = false;
@@ -48,12 +72,39 @@ public:
     juce::Point<float> lastDragPosition;
 
 private:
-    QUORRELAudioProcessor& processor;
-    EQResponseMeter responseMeter;
-    juce::Image currentOrbImage;
-    juce::Image cutOffOrbImage;
-    juce::Image cutOnOrbImage;
-    juce::Image bandOrbImages[6];
+    [[nodiscard]] float readParameter (const juce::String& id) const;
+    [[nodiscard]] float scaleRangeDb() const noexcept;
+    [[nodiscard]] juce::String handleValueText (int handleIndex, float frequencyHz, float gainDb) const;
+    void drawPicture (juce::Graphics& g, const juce::Image& picture, juce::Point<float> handle);
+    void drawFallbackCircle (juce::Graphics& g, juce::Point<float> handle, juce::Colour fill);
+    void setGesturesOfGrab (int handleIndex, bool open);
+    void loadGlobalTrio (int handleIndex);
+    void commitGlobalTrio (int band);
+    void clickHandle (int handleIndex);
+    void resetHandle (int handleIndex);
+
+    struct MeterInputs
+    {
+        float gains[6], freqs[6], qs[6];
+        bool shelves[6];
+        bool lowCutEnabled;
+        float lowCutFreq, lowCutCode;
+        bool highCutEnabled;
+        float highCutFreq, highCutCode;
+    };
+    [[nodiscard]] MeterInputs readMeterInputs() const;
+    const std::vector<std::pair<float, float>>& measureResponse (const MeterInputs& inputs);
+
+    // The measurement is a pure function of these bits, so an unchanged set reuses the last curve.
+    using MeterKey = std::array<std::uint32_t, 32>;
+    MeterKey lastMeterKey {};
+    bool hasMeasurement = false;
+    std::vector<std::pair<float, float>> lastResponse;
+    double meterSampleRate = 0.0;
+
+    // Reused between paints so steady drawing does not reallocate.
+    std::vector<float> spectrumScratch;
+    juce::Path spectrumPath, curvePath;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EQGraphComponent)
 };

@@ -1,0 +1,626 @@
+#include "editor/EQGraphComponent.h"
+
+#include <cmath>
+#include <cstring>
+#include "BinaryData.h"
+#include "engine/SlopeCode.h"
+#include "processor/ParamIDs.h"
+#include "processor/ParameterAccess.h"
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+constexpr float plotMargin = 10.0f;
+constexpr float deadZonePx = 5.0f;
+constexpr float hitRadiusPx = 10.0f;
+constexpr float dragGainLimitDb = 30.0f;
+constexpr float normalScaleDb = 18.0f;
+constexpr float extendedScaleDb = 30.0f;
+constexpr float shelfQ = 5.0f;
+constexpr float lowCutResetHz = 25.0f;
+constexpr float highCutResetHz = 16000.0f;
+
+// Per band 1..6 (index band - 1).
+constexpr float bandLowestHz[] { 20.0f, 40.0f, 100.0f, 500.0f, 1000.0f, 2000.0f };
+constexpr float bandHighestHz[] { 500.0f, 1000.0f, 2500.0f, 5000.0f, 10000.0f, 20000.0f };
+constexpr float bandDefaultHz[] { 60.0f, 151.0f, 381.0f, 960.0f, 2420.0f, 6090.0f };
+
+// Handles are tried in this order, so cut filters win over bands where they overlap.
+constexpr int hitTestOrder[] { 0, 7, 1, 2, 3, 4, 5, 6 };
+
+const juce::Colour inputSpectrumColour { 0x14ffffff };
+const juce::Colour outputSpectrumColour { 0x40ffffff };
+const juce::Colour toneWedgeColour { 0x4c696865 };
+const juce::Colour zeroLineColour { 0x66ffffff };
+const juce::Colour curveColour { 0x80ffffff };
+const juce::Colour bandFallbackColour { 0xffd2cdc7 };
+const juce::Colour cutFallbackColour { 0xffb4d2c8 };
+const juce::Colour inkColour { 0xff696865 };
+
+bool isBand (int index) noexcept { return index >= 1 && index <= 6; }
+bool isCut (int index) noexcept { return index == 0 || index == 7; }
+
+const juce::String& cutFrequencyId (int index) { return index == 0 ? ParamIDs::lowCutFreq : ParamIDs::highCutFreq; }
+const juce::String& cutEnabledId (int index) { return index == 0 ? ParamIDs::lowCutEnabled : ParamIDs::highCutEnabled; }
+
+juce::Image loadPicture (const char* data, int size)
+{
+    return juce::ImageCache::getFromMemory (data, size);
+}
+
+std::uint32_t bitsOf (float value) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &value, sizeof bits);
+    return bits;
+}
+
+float plotWidth (const juce::Component& c) noexcept { return (float) juce::jmax (0, c.getWidth() - 20); }
+float plotHeight (const juce::Component& c) noexcept { return (float) juce::jmax (0, c.getHeight() - 20); }
+} // namespace
+
+EQGraphComponent::HandlePictures EQGraphComponent::HandlePictures::embedded()
+{
+    return { loadPicture (BinaryData::orb_on_3_png, BinaryData::orb_on_3_pngSize),
+             loadPicture (BinaryData::NEW_orb_pass_off_4_png, BinaryData::NEW_orb_pass_off_4_pngSize),
+             loadPicture (BinaryData::orb_shelf_png, BinaryData::orb_shelf_pngSize),
+             { loadPicture (BinaryData::NEW_orb_band_1_bell_png, BinaryData::NEW_orb_band_1_bell_pngSize),
+               loadPicture (BinaryData::NEW_orb_band_2_png, BinaryData::NEW_orb_band_2_pngSize),
+               loadPicture (BinaryData::NEW_orb_band_3_png, BinaryData::NEW_orb_band_3_pngSize),
+               loadPicture (BinaryData::NEW_orb_band_4_png, BinaryData::NEW_orb_band_4_pngSize),
+               loadPicture (BinaryData::NEW_orb_band_5_png, BinaryData::NEW_orb_band_5_pngSize),
+               loadPicture (BinaryData::NEW_orb_band_6_bell_png, BinaryData::NEW_orb_band_6_bell_pngSize) } };
+}
+
+EQGraphComponent::EQGraphComponent (QUORRELAudioProcessor& p)
+    : EQGraphComponent (p, HandlePictures::embedded())
+{
+}
+
+EQGraphComponent::EQGraphComponent (QUORRELAudioProcessor& p, const HandlePictures& pictures)
+    : processor (p),
+      currentOrbImage (pictures.defaultOrb),
+      cutOffOrbImage (pictures.cutOffOrb),
+      cutOnOrbImage (pictures.cutOnOrb)
+{
+    for (size_t i = 0; i < pictures.bandOrbs.size(); ++i)
+        bandOrbImages[i] = pictures.bandOrbs[i];
+
+    meterSampleRate = processor.getSampleRate();
+    responseMeter.prepare (meterSampleRate);
+}
+
+EQGraphComponent::~EQGraphComponent() = default;
+
+void EQGraphComponent::resized() {}
+
+//==============================================================================
+float EQGraphComponent::frequencyToProportion (float frequencyHz) noexcept
+{
+    return std::log (frequencyHz / 20.0f) / std::log (1000.0f);
+}
+
+float EQGraphComponent::proportionToFrequency (float proportion) noexcept
+{
+    return 20.0f * std::pow (1000.0f, proportion);
+}
+
+float EQGraphComponent::gainToProportion (float gainDb) const noexcept
+{
+    return extendedScale ? 1.0f - (gainDb + 30.0f) / 60.0f
+                         : 1.0f - (gainDb + 18.0f) / 36.0f;
+}
+
+float EQGraphComponent::scaleRangeDb() const noexcept
+{
+    return extendedScale ? extendedScaleDb : normalScaleDb;
+}
+
+float EQGraphComponent::readParameter (const juce::String& id) const
+{
+    return ParameterAccess::read (processor.apvts, id);
+}
+
+juce::Point<float> EQGraphComponent::getHandlePosition (int handleIndex) const
+{
+    const auto w = plotWidth (*this);
+    const auto h = plotHeight (*this);
+    const auto centreY = plotMargin + h * 0.5f;
+
+    if (isBand (handleIndex))
+        return { plotMargin + w * frequencyToProportion (readParameter (ParamIDs::bandFreq (handleIndex))) + 4.0f,
+                 plotMargin + h * gainToProportion (readParameter (ParamIDs::bandGain (handleIndex))) };
+    if (handleIndex == 0)
+        return { plotMargin + w * frequencyToProportion (readParameter (ParamIDs::lowCutFreq)) + 6.0f, centreY };
+    if (handleIndex == 7)
+        return { plotMargin + w * frequencyToProportion (readParameter (ParamIDs::highCutFreq)) + 2.0f, centreY };
+    return {};
+}
+
+int EQGraphComponent::findHandleAt (juce::Point<float> position) const
+{
+    for (auto index : hitTestOrder)
+        if (getHandlePosition (index).getDistanceFrom (position) < hitRadiusPx)
+            return index;
+    return -1;
+}
+
+//==============================================================================
+void EQGraphComponent::paint (juce::Graphics& g)
+{
+    const auto w = plotWidth (*this);
+    const auto h = plotHeight (*this);
+    const juce::Rectangle<float> plot { plotMargin, plotMargin, w, h };
+
+    drawSpectrum (g, { 11.5f, 14.0f, juce::jmax (0.0f, w - 3.0f), h });
+    drawToneTilt (g, plot);
+    drawResponseCurve (g, plot);
+    drawHandles (g);
+}
+
+void EQGraphComponent::drawSpectrum (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const auto left = area.getX(), top = area.getY(), w = area.getWidth(), h = area.getHeight();
+    const auto bottom = top + h;
+    // The level scale has two slopes: -100..-60 dB over the bottom 5 %, then 10 % per 50 dB.
+    const float c1 = 1.0f - 0.95f;
+    const float c2 = 0.95f - 0.85f;
+
+    const SpectrumAnalyser* analysers[] { &processor.inputAnalyser, &processor.outputAnalyser };
+
+    for (int trace = 0; trace < 2; ++trace)
+    {
+        analysers[trace]->getSpectrum (spectrumScratch);
+        const auto n = (int) spectrumScratch.size();
+        if (n == 0)
+            continue;
+
+        const bool isInput = trace == 0;
+        const double binSpacing = processor.getSampleRate() / (2.0 * n);
+        int kept = 0;
+        spectrumPath.clear();
+
+        if (isInput)
+            spectrumPath.startNewSubPath (left, bottom);
+
+        for (int k = 1; k < n; k += 3)
+        {
+            const auto f = (float) (k * binSpacing);
+            if (f < 1.0f || f > 20000.0f)
+                continue;
+
+            const auto x = juce::jlimit (left, left + w, left + w * frequencyToProportion (f));
+            const auto d = spectrumScratch[(size_t) k];
+            const auto t = d < -60.0f ? 1.0f - (d + 100.0f) * c1 / 40.0f
+                                      : 0.95f - (d + 60.0f) * c2 / 50.0f;
+            const auto y = top + h * juce::jlimit (0.0f, 1.0f, t);
+
+            if (! isInput && kept == 0)
+                spectrumPath.startNewSubPath (x, y);
+            else
+                spectrumPath.lineTo (x, y);
+            ++kept;
+        }
+
+        if (isInput)
+        {
+            spectrumPath.lineTo (left + w, bottom);
+            spectrumPath.closeSubPath();
+            g.setColour (inputSpectrumColour);
+            g.fillPath (spectrumPath);
+        }
+        else if (kept >= 2)
+        {
+            g.setColour (outputSpectrumColour);
+            g.strokePath (spectrumPath, juce::PathStrokeType (1.0f));
+        }
+    }
+}
+
+void EQGraphComponent::drawToneTilt (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const auto a = readParameter (ParamIDs::tone) - 0.5f;
+    if (std::abs (a) < 0.01f)
+        return;
+
+    const auto left = area.getX(), w = area.getWidth();
+    const auto amount = a * 12.0f;
+    const auto half = area.getHeight() / 2.0f;
+    const auto centreY = area.getY() + half;
+
+    // Always on the +-18 dB scale. The wedge follows the tone filter: a brighter tone lifts the
+    // high (right) end above the 0 dB line and lowers the low end.
+    juce::Path wedge;
+    wedge.startNewSubPath (left, centreY);
+    for (int i = 0; i <= 100; ++i)
+    {
+        const auto t = (float) i / 100.0f;
+        wedge.lineTo (left + t * w, centreY + (1.0f - 2.0f * t) * amount / normalScaleDb * half);
+    }
+    wedge.lineTo (left + w, centreY);
+    wedge.closeSubPath();
+
+    g.setColour (toneWedgeColour);
+    g.fillPath (wedge);
+}
+
+EQGraphComponent::MeterInputs EQGraphComponent::readMeterInputs() const
+{
+    MeterInputs in {};
+    const auto selected = processor.selectedBand.load();
+
+    for (int band = 1; band <= 6; ++band)
+    {
+        const auto i = (size_t) band - 1;
+        in.gains[i] = readParameter (ParamIDs::bandGain (band));
+        in.freqs[i] = readParameter (ParamIDs::bandFreq (band));
+        in.qs[i] = selected == band ? readParameter (ParamIDs::qGlobal) : processor.bandQ[(size_t) band].load();
+        in.shelves[i] = (band == 1 && processor.band1IsShelf.load()) || (band == 6 && processor.band6IsShelf.load());
+    }
+
+    in.lowCutEnabled = readParameter (ParamIDs::lowCutEnabled) > 0.5f;
+    in.lowCutFreq = readParameter (ParamIDs::lowCutFreq);
+    in.lowCutCode = SlopeCode::snap (processor.bandQ[0].load());
+    in.highCutEnabled = readParameter (ParamIDs::highCutEnabled) > 0.5f;
+    in.highCutFreq = readParameter (ParamIDs::highCutFreq);
+    in.highCutCode = SlopeCode::snap (processor.bandQ[7].load());
+    return in;
+}
+
+const std::vector<std::pair<float, float>>& EQGraphComponent::measureResponse (const MeterInputs& in)
+{
+    MeterKey key {};
+    size_t k = 0;
+    for (int i = 0; i < 6; ++i)
+    {
+        key[k++] = bitsOf (in.gains[i]);
+        key[k++] = bitsOf (in.freqs[i]);
+        key[k++] = bitsOf (in.qs[i]);
+        key[k++] = in.shelves[i] ? 1u : 0u;
+    }
+    key[k++] = in.lowCutEnabled ? 1u : 0u;
+    key[k++] = bitsOf (in.lowCutFreq);
+    key[k++] = bitsOf (in.lowCutCode);
+    key[k++] = in.highCutEnabled ? 1u : 0u;
+    key[k++] = bitsOf (in.highCutFreq);
+    key[k++] = bitsOf (in.highCutCode);
+    std::uint64_t rateBits;
+    std::memcpy (&rateBits, &meterSampleRate, sizeof rateBits);
+    key[k++] = (std::uint32_t) rateBits;
+    key[k++] = (std::uint32_t) (rateBits >> 32);
+    jassert (k == key.size());
+
+    if (hasMeasurement && key == lastMeterKey)
+        return lastResponse;
+
+    responseMeter.setParameters (in.gains, in.freqs, in.qs, in.shelves,
+                                 in.lowCutEnabled, in.lowCutFreq, in.lowCutCode,
+                                 in.highCutEnabled, in.highCutFreq, in.highCutCode);
+    lastResponse = responseMeter.getMagnitudeResponse (20.0f, 20000.0f);
+    lastMeterKey = key;
+    hasMeasurement = true;
+    return lastResponse;
+}
+
+void EQGraphComponent::drawResponseCurve (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const auto left = area.getX(), top = area.getY(), w = area.getWidth(), h = area.getHeight();
+    const auto centreY = top + h / 2.0f;
+
+    g.setColour (zeroLineColour);
+    g.drawLine (left, centreY, left + w, centreY, 1.0f);
+
+    const auto& points = measureResponse (readMeterInputs());
+    const auto range = scaleRangeDb();
+
+    curvePath.clear();
+    int kept = 0;
+    for (const auto& [f, db] : points)
+    {
+        if (! std::isfinite (db))
+            continue;
+        const auto y = centreY - db / range * h / 2.0f;
+        if (! std::isfinite (y) || y < top - 1000.0f || y > top + h + 1000.0f)
+            continue;
+        const auto x = left + w * frequencyToProportion (f);
+        if (kept++ == 0)
+            curvePath.startNewSubPath (x, y);
+        else
+            curvePath.lineTo (x, y);
+    }
+
+    if (kept > 0)
+    {
+        g.setColour (curveColour);
+        g.strokePath (curvePath, juce::PathStrokeType (1.0f));
+    }
+}
+
+void EQGraphComponent::drawHandles (juce::Graphics& g)
+{
+    for (int band = 1; band <= 6; ++band)
+    {
+        const auto position = getHandlePosition (band);
+        const bool shelf = (band == 1 && processor.band1IsShelf.load()) || (band == 6 && processor.band6IsShelf.load());
+        const auto& own = bandOrbImages[band - 1];
+
+        // A band whose pictures are missing keeps whatever the previous band left here.
+        if (shelf && cutOnOrbImage.isValid())
+            currentOrbImage = cutOnOrbImage;
+        else if (own.isValid())
+            currentOrbImage = own;
+
+        if (currentOrbImage.isValid())
+            drawPicture (g, currentOrbImage, position);
+        else
+            drawFallbackCircle (g, position, bandFallbackColour);
+    }
+
+    for (int cut : { 0, 7 })
+    {
+        const auto position = getHandlePosition (cut);
+        const auto& picture = readParameter (cutEnabledId (cut)) > 0.5f ? cutOnOrbImage : cutOffOrbImage;
+        if (picture.isValid())
+            drawPicture (g, picture, position);
+        else
+            drawFallbackCircle (g, position, cutFallbackColour);
+    }
+}
+
+void EQGraphComponent::drawPicture (juce::Graphics& g, const juce::Image& picture, juce::Point<float> handle)
+{
+    const auto w = (float) picture.getWidth() / 3.0f;
+    const auto h = (float) picture.getHeight() / 3.0f;
+    g.setOpacity (1.0f);
+    g.drawImage (picture, (int) (handle.x - w / 2.0f), (int) (handle.y + 4.0f - h / 2.0f), (int) w, (int) h,
+                 0, 0, picture.getWidth(), picture.getHeight());
+}
+
+void EQGraphComponent::drawFallbackCircle (juce::Graphics& g, juce::Point<float> handle, juce::Colour fill)
+{
+    const juce::Rectangle<float> bounds { handle.x - 7.5f, handle.y + 4.0f - 7.5f, 15.0f, 15.0f };
+    g.setColour (fill);
+    g.fillEllipse (bounds);
+    g.setColour (inkColour);
+    g.drawEllipse (bounds, 1.0f);
+}
+
+//==============================================================================
+juce::String EQGraphComponent::handleValueText (int handleIndex, float frequencyHz, float gainDb) const
+{
+    if (handleIndex == 0)
+        return juce::String ((int) frequencyHz) + " Hz (High-Pass)";
+    if (handleIndex == 7)
+        return juce::String (frequencyHz / 1000.0f, 1) + " kHz (Low-Pass)";
+
+    const auto frequencyText = frequencyHz < 1000.0f ? juce::String ((int) frequencyHz) + " Hz, "
+                                                     : juce::String (frequencyHz / 1000.0f, 1) + " kHz, ";
+    return frequencyText + juce::String (gainDb, 1) + " dB";
+}
+
+void EQGraphComponent::mouseMove (const juce::MouseEvent& e)
+{
+    const auto index = findHandleAt (e.position);
+    if (index < 0)
+    {
+        setMouseCursor (juce::MouseCursor::NormalCursor);
+        if (hoverVisible && ! dragMoved)
+        {
+            hoverVisible = false;
+            repaint();
+        }
+        return;
+    }
+
+    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    hoverVisible = true;
+    hoverPosition = getHandlePosition (index);
+    if (isBand (index))
+        hoverText = handleValueText (index, readParameter (ParamIDs::bandFreq (index)), readParameter (ParamIDs::bandGain (index)));
+    else
+        hoverText = handleValueText (index, readParameter (cutFrequencyId (index)), 0.0f);
+    repaint();
+}
+
+void EQGraphComponent::mouseExit (const juce::MouseEvent&)
+{
+    hoverVisible = false;
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+    repaint();
+}
+
+void EQGraphComponent::setGesturesOfGrab (int handleIndex, bool open)
+{
+    juce::StringArray ids;
+    if (isBand (handleIndex))
+        ids = { ParamIDs::bandFreq (handleIndex), ParamIDs::bandGain (handleIndex), ParamIDs::freqGlobal, ParamIDs::gainGlobal };
+    else if (isCut (handleIndex))
+        ids = { cutFrequencyId (handleIndex), ParamIDs::freqGlobal };
+
+    // Closed in the order they were opened.
+    for (const auto& id : ids)
+    {
+        if (open)
+            ParameterAccess::beginGesture (processor.apvts, id);
+        else
+            ParameterAccess::endGesture (processor.apvts, id);
+    }
+}
+
+void EQGraphComponent::commitGlobalTrio (int band)
+{
+    processor.bandQ[(size_t) band].store (readParameter (ParamIDs::qGlobal));
+    const auto gain = readParameter (ParamIDs::gainGlobal);
+    const auto frequency = readParameter (ParamIDs::freqGlobal);
+    ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::bandGain (band), gain);
+    ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::bandFreq (band), frequency);
+}
+
+void EQGraphComponent::loadGlobalTrio (int handleIndex)
+{
+    if (isBand (handleIndex))
+    {
+        const auto gain = readParameter (ParamIDs::bandGain (handleIndex));
+        const auto frequency = readParameter (ParamIDs::bandFreq (handleIndex));
+        const auto q = processor.bandQ[(size_t) handleIndex].load();
+        ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::gainGlobal, gain);
+        ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::freqGlobal, frequency);
+        ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::qGlobal, q);
+    }
+    else if (isCut (handleIndex))
+    {
+        // The knobs show the selected cut: its own corner and its slope code.
+        const auto frequency = readParameter (cutFrequencyId (handleIndex));
+        const auto code = processor.bandQ[(size_t) handleIndex].load();
+        ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::freqGlobal, frequency);
+        ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::qGlobal, code);
+    }
+}
+
+void EQGraphComponent::mouseDown (const juce::MouseEvent& e)
+{
+    if (! processor.prepared.load())
+        return;
+
+    dragIndex = findHandleAt (e.position);
+    mouseDownPosition = e.position;
+    lastDragPosition = e.position;
+    if (dragIndex < 0)
+        return;
+
+    dragMoved = false;
+    const auto index = dragIndex;
+    setGesturesOfGrab (index, true);
+
+    const auto previous = processor.selectedBand.load();
+    if (isBand (previous) && previous != index)
+        commitGlobalTrio (previous);
+
+    // Selected before the load, so the editor's "q_global" listener stores into the new element.
+    processor.selectedBand.store (index);
+    loadGlobalTrio (index);
+
+    repaint();
+    if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
+        editor->repaint();
+}
+
+void EQGraphComponent::mouseDrag (const juce::MouseEvent& e)
+{
+    if (dragIndex < 0)
+        return;
+    if (mouseDownPosition.getDistanceFrom (e.position) > deadZonePx)
+        dragMoved = true;
+    if (! dragMoved)
+        return;
+
+    const auto index = dragIndex;
+    const auto w = plotWidth (*this);
+    const auto h = plotHeight (*this);
+
+    const auto x = e.position.x < 20.5f ? 20.5f : juce::jmin (e.position.x, w + plotMargin - 15.0f);
+    const auto proportion = w > 0.0f ? juce::jlimit (0.0f, 1.0f, (x - plotMargin) / w) : 0.0f;
+    const auto frequency = proportionToFrequency (proportion);
+
+    const auto dy = e.position.y - lastDragPosition.y;
+    lastDragPosition = e.position;
+    const auto startGain = isBand (index) ? readParameter (ParamIDs::bandGain (index)) : 0.0f;
+    const auto gainStep = h > 0.0f ? 2.0f * scaleRangeDb() / h * dy : 0.0f;
+    const auto gain = juce::jlimit (-dragGainLimitDb, dragGainLimitDb, startGain - gainStep);
+
+    if (std::abs (gain) > normalScaleDb)
+    {
+        extendedScale = true;
+    }
+    else if (extendedScale)
+    {
+        bool otherBandAbove = false;
+        for (int band = 1; band <= 6; ++band)
+            if (band != index && std::abs (readParameter (ParamIDs::bandGain (band))) > normalScaleDb)
+                otherBandAbove = true;
+        extendedScale = otherBandAbove;
+    }
+
+    if (isBand (index))
+    {
+        const auto lowest = bandLowestHz[index - 1];
+        const auto held = frequency < lowest ? lowest : juce::jmin (frequency, bandHighestHz[index - 1]);
+        ParameterAccess::write (processor.apvts, ParamIDs::bandFreq (index), held);
+        ParameterAccess::write (processor.apvts, ParamIDs::bandGain (index), gain);
+        ParameterAccess::write (processor.apvts, ParamIDs::freqGlobal, held);
+        ParameterAccess::write (processor.apvts, ParamIDs::gainGlobal, gain);
+        hoverText = handleValueText (index, held, gain);
+    }
+    else
+    {
+        // The parameter's range stops the cut; the text shows where the pointer is.
+        ParameterAccess::write (processor.apvts, cutFrequencyId (index), frequency);
+        hoverText = handleValueText (index, frequency, 0.0f);
+    }
+
+    hoverPosition = getHandlePosition (index);
+    hoverVisible = true;
+    repaint();
+}
+
+void EQGraphComponent::resetHandle (int handleIndex)
+{
+    if (isCut (handleIndex))
+    {
+        ParameterAccess::writeWithGesture (processor.apvts, cutFrequencyId (handleIndex),
+                                           handleIndex == 0 ? lowCutResetHz : highCutResetHz);
+        return;
+    }
+
+    const auto frequency = bandDefaultHz[handleIndex - 1];
+    const auto q = QUORRELAudioProcessor::defaultQ;
+    ParameterAccess::write (processor.apvts, ParamIDs::bandGain (handleIndex), 0.0f);
+    ParameterAccess::write (processor.apvts, ParamIDs::bandFreq (handleIndex), frequency);
+    processor.bandQ[(size_t) handleIndex].store (q);
+    ParameterAccess::write (processor.apvts, ParamIDs::gainGlobal, 0.0f);
+    ParameterAccess::write (processor.apvts, ParamIDs::freqGlobal, frequency);
+    ParameterAccess::write (processor.apvts, ParamIDs::qGlobal, q);
+}
+
+void EQGraphComponent::clickHandle (int handleIndex)
+{
+    if (isCut (handleIndex))
+    {
+        const auto& id = cutEnabledId (handleIndex);
+        ParameterAccess::writeWithGesture (processor.apvts, id, readParameter (id) > 0.5f ? 0.0f : 1.0f);
+        return;
+    }
+    if (handleIndex != 1 && handleIndex != 6)
+        return;
+
+    auto& isShelf = handleIndex == 1 ? processor.band1IsShelf : processor.band6IsShelf;
+    auto& rememberedQ = handleIndex == 1 ? processor.band1RememberedQ : processor.band6RememberedQ;
+    auto& q = processor.bandQ[(size_t) handleIndex];
+    const bool wasShelf = isShelf.load();
+
+    const auto newQ = wasShelf ? rememberedQ.load() : shelfQ;
+    if (! wasShelf)
+        rememberedQ.store (q.load());
+    q.store (newQ);
+    ParameterAccess::write (processor.apvts, ParamIDs::qGlobal, newQ);
+    isShelf.store (! wasShelf);
+}
+
+void EQGraphComponent::mouseUp (const juce::MouseEvent& e)
+{
+    const auto index = dragIndex;
+    if (index >= 0)
+    {
+        if (e.mods.isAltDown())
+            resetHandle (index);
+        else if (! dragMoved)
+            clickHandle (index);
+
+        setGesturesOfGrab (index, false);
+    }
+
+    dragIndex = -1;
+    dragMoved = false;
+    hoverVisible = false;
+    repaint();
+}
