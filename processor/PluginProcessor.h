@@ -71,8 +71,13 @@ private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void applyInitStateReset() noexcept;
     void applyPreset (int index);
+    void pushChannelAverage (const juce::AudioBuffer<float>& buffer, SpectrumAnalyser& analyser) noexcept;
+    static float rmsOfFirstChannel (const juce::AudioBuffer<float>& buffer) noexcept;
 
-    int currentProgram = 0;
+    static constexpr int numPrograms = 6;
+    static constexpr const char* stateType = "Parameters";
+    // Hosts may query the program on another thread than the one that set it.
+    std::atomic<int> currentProgram { 0 };
 
     // Parameter values resolved once, so the audio thread never searches by identifier.
     struct RawParameters

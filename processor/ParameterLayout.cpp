@@ -1,0 +1,91 @@
+#include "PluginProcessor.h"
+#include "ParamIDs.h"
+
+namespace
+{
+using TextFunction = juce::String (*) (float, int);
+
+juce::String gainToText (float value, int)
+{
+    return juce::String (value, 1) + " dB";
+}
+
+juce::String hertzToText (float value)
+{
+    return juce::String ((int) value) + " Hz";
+}
+
+juce::String kilohertzToText (float value)
+{
+    return juce::String (value / 1000.0f, 1) + " kHz";
+}
+
+juce::String frequencyToText (float value, int)
+{
+    return value < 1000.0f ? hertzToText (value) : kilohertzToText (value);
+}
+
+juce::String highCutFrequencyToText (float value, int) { return kilohertzToText (value); }
+juce::String lowCutFrequencyToText (float value, int)  { return hertzToText (value); }
+juce::String globalQToText (float value, int)          { return juce::String (value, 3); }
+juce::String cutQToText (float value, int)             { return juce::String (value, 2); }
+
+std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, const juce::String& name,
+                                                      float start, float end, float step, float skew,
+                                                      float defaultValue, TextFunction toText)
+{
+    return std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID { id, 0 }, name, juce::NormalisableRange<float> (start, end, step, skew), defaultValue,
+        juce::AudioParameterFloatAttributes().withStringFromValueFunction (toText));
+}
+
+std::unique_ptr<juce::AudioParameterBool> makeSwitch (const juce::String& id, const juce::String& name)
+{
+    return std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 0 }, name, false);
+}
+} // namespace
+
+juce::String tiltToText (float tone, int)
+{
+    // Signed amount -1 (darkest) .. +1 (brightest), the same scale the tilt filter uses. The
+    // tone's float steps sit a hair off the decimal, so a tiny bias keeps whole percentages whole.
+    const auto amount = ((double) tone - 0.5) * 2.0;
+
+    if (std::abs (amount) < 0.01)
+        return "Neutral";
+
+    const auto percent = (int) (amount * 100.0 + std::copysign (1.0e-4, amount));
+    return amount > 0.0 ? "Bright +" + juce::String (percent) + "%"
+                        : "Dark " + juce::String (percent) + "%";
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout QUORRELAudioProcessor::createParameterLayout()
+{
+    constexpr int numLayoutBands = 7;
+    constexpr float bandFrequencyDefaults[] { 60.0f, 151.0f, 381.0f, 960.0f, 2420.0f, 6090.0f, 6090.0f };
+
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (int band = 1; band <= numLayoutBands; ++band)
+        layout.add (makeFloat (ParamIDs::bandGain (band), "Band " + juce::String (band) + " Gain",
+                               -30.0f, 30.0f, 0.1f, 1.0f, 0.0f, gainToText));
+
+    for (int band = 1; band <= numLayoutBands; ++band)
+        layout.add (makeFloat (ParamIDs::bandFreq (band), "Band " + juce::String (band) + " Frequency",
+                               20.0f, 20000.0f, 1.0f, 0.25f, bandFrequencyDefaults[band - 1], frequencyToText));
+
+    layout.add (makeFloat (ParamIDs::qGlobal, "Q", 0.03f, 20.0f, 0.001f, 0.4f, defaultQ, globalQToText),
+                makeFloat (ParamIDs::gainGlobal, "dB", -30.0f, 30.0f, 0.1f, 1.0f, 0.0f, gainToText),
+                makeFloat (ParamIDs::freqGlobal, "hz", 20.0f, 20000.0f, 1.0f, 0.25f, 1000.0f, frequencyToText),
+                makeFloat (ParamIDs::tone, "Tone", 0.0f, 1.0f, 0.01f, 1.0f, 0.5f, tiltToText),
+                makeSwitch (ParamIDs::highCutEnabled, "High Cut Enabled"),
+                makeFloat (ParamIDs::highCutFreq, "High Cut Frequency", 1000.0f, 20000.0f, 10.0f, 0.5f, 16000.0f,
+                           highCutFrequencyToText),
+                makeFloat (ParamIDs::highCutQ, "High Cut Q", 0.5f, 2.0f, 0.1f, 1.0f, defaultQ, cutQToText),
+                makeSwitch (ParamIDs::lowCutEnabled, "Low Cut Enabled"),
+                makeFloat (ParamIDs::lowCutFreq, "Low Cut Frequency", 20.0f, 500.0f, 1.0f, 0.5f, 25.0f,
+                           lowCutFrequencyToText),
+                makeFloat (ParamIDs::lowCutQ, "Low Cut Q", 0.5f, 2.0f, 0.1f, 1.0f, defaultQ, cutQToText));
+
+    return layout;
+}

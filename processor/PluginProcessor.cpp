@@ -1,0 +1,245 @@
+#include "PluginProcessor.h"
+#include "ParamIDs.h"
+
+namespace
+{
+// Room for the usual host block sizes before any prepareToPlay announces one.
+constexpr int initialScratchSamples = 4096;
+constexpr float signalThreshold = 0.001f;
+
+std::atomic<float>* rawValue (juce::AudioProcessorValueTreeState& apvts, const juce::String& id)
+{
+    auto* value = apvts.getRawParameterValue (id);
+    jassert (value != nullptr);
+    return value;
+}
+
+bool isOn (const std::atomic<float>* parameter) noexcept
+{
+    return parameter->load() > 0.5f;
+}
+} // namespace
+
+QUORRELAudioProcessor::QUORRELAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, juce::Identifier (stateType), createParameterLayout()),
+      tiltFilter (std::make_unique<TiltFilter>()),
+      channelAverage ((size_t) initialScratchSamples, 0.0f)
+{
+    for (auto& q : bandQ)
+        q.store (defaultQ);
+
+    for (int band = 1; band <= EQEngine::numBands; ++band)
+    {
+        raw.bandGain[(size_t) band - 1] = rawValue (apvts, ParamIDs::bandGain (band));
+        raw.bandFreq[(size_t) band - 1] = rawValue (apvts, ParamIDs::bandFreq (band));
+    }
+
+    raw.qGlobal = rawValue (apvts, ParamIDs::qGlobal);
+    raw.gainGlobal = rawValue (apvts, ParamIDs::gainGlobal);
+    raw.freqGlobal = rawValue (apvts, ParamIDs::freqGlobal);
+    raw.tone = rawValue (apvts, ParamIDs::tone);
+    raw.lowCutEnabled = rawValue (apvts, ParamIDs::lowCutEnabled);
+    raw.lowCutFreq = rawValue (apvts, ParamIDs::lowCutFreq);
+    raw.highCutEnabled = rawValue (apvts, ParamIDs::highCutEnabled);
+    raw.highCutFreq = rawValue (apvts, ParamIDs::highCutFreq);
+
+    // A host that automates a cut's Q parameter edits the slope code the cut is processed with.
+    apvts.addParameterListener (ParamIDs::lowCutQ, this);
+    apvts.addParameterListener (ParamIDs::highCutQ, this);
+}
+
+QUORRELAudioProcessor::~QUORRELAudioProcessor()
+{
+    apvts.removeParameterListener (ParamIDs::lowCutQ, this);
+    apvts.removeParameterListener (ParamIDs::highCutQ, this);
+}
+
+const juce::String QUORRELAudioProcessor::getName() const { return "Quorrel"; }
+
+void QUORRELAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    eq.prepare (sampleRate);
+    eq.reset();
+    inputAnalyser.prepare (sampleRate);
+    outputAnalyser.prepare (sampleRate);
+
+    if (tiltFilter != nullptr)
+    {
+        tiltFilter->prepare (sampleRate);
+        tiltFilter->setLowShelfFrequency (250.0f);
+        tiltFilter->setHighShelfFrequency (8000.0f);
+    }
+
+    if ((size_t) maximumExpectedSamplesPerBlock > channelAverage.size())
+        channelAverage.resize ((size_t) maximumExpectedSamplesPerBlock, 0.0f);
+
+    prepared = true;
+}
+
+void QUORRELAudioProcessor::releaseResources() { prepared = false; }
+
+void QUORRELAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (parameterID == ParamIDs::lowCutQ)
+        bandQ.front().store (newValue);
+    else if (parameterID == ParamIDs::highCutQ)
+        bandQ.back().store (newValue);
+}
+
+void QUORRELAudioProcessor::applyInitStateReset() noexcept
+{
+    const bool atInitState = std::abs (raw.bandFreq[0]->load() - 60.0f) < 1.0f
+                          && std::abs (raw.bandGain[0]->load()) < 0.1f
+                          && std::abs (raw.bandFreq[5]->load() - 6090.0f) < 1.0f
+                          && std::abs (raw.bandGain[5]->load()) < 0.1f
+                          && std::abs (raw.qGlobal->load() - defaultQ) < 0.01f
+                          && ! isOn (raw.lowCutEnabled)
+                          && ! isOn (raw.highCutEnabled);
+    if (! atInitState)
+        return;
+
+    if (band1IsShelf.load())
+    {
+        band1IsShelf.store (false);
+        bandQ[1].store (defaultQ);
+        band1RememberedQ.store (defaultQ);
+    }
+
+    if (band6IsShelf.load())
+    {
+        band6IsShelf.store (false);
+        bandQ[6].store (defaultQ);
+        band6RememberedQ.store (defaultQ);
+    }
+}
+
+void QUORRELAudioProcessor::updateEQFromParameters() noexcept
+{
+    const float gainGlobal = raw.gainGlobal->load();
+    const float freqGlobal = raw.freqGlobal->load();
+    const float qGlobal = raw.qGlobal->load();
+
+    applyInitStateReset();
+
+    const int selected = selectedBand.load();
+
+    for (int i = 0; i < EQEngine::numBands; ++i)
+    {
+        const bool isSelected = selected == i + 1;
+        eq.gain[i] = isSelected ? gainGlobal : raw.bandGain[(size_t) i]->load();
+        eq.freq[i] = isSelected ? freqGlobal : raw.bandFreq[(size_t) i]->load();
+        eq.q[i] = isSelected ? qGlobal : bandQ[(size_t) i + 1].load();
+        eq.isShelf[i] = false;
+    }
+
+    eq.isShelf[0] = band1IsShelf.load();
+    eq.isShelf[EQEngine::numBands - 1] = band6IsShelf.load();
+
+    // A cut always runs from its own frequency parameter and its slope code, selected or not: the
+    // editor keeps both current while the cut is selected, and the engine reads the code.
+    eq.lowCutEnabled = isOn (raw.lowCutEnabled);
+    eq.lowCutFreq = raw.lowCutFreq->load();
+    eq.lowCutQ = bandQ.front().load();
+    eq.highCutEnabled = isOn (raw.highCutEnabled);
+    eq.highCutFreq = raw.highCutFreq->load();
+    eq.highCutQ = bandQ.back().load();
+}
+
+void QUORRELAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    updateEQFromParameters();
+
+    const bool hasAudio = buffer.getNumChannels() > 0 && buffer.getNumSamples() > 0;
+
+    if (hasAudio)
+        pushChannelAverage (buffer, inputAnalyser);
+
+    if (buffer.getNumChannels() > 0)
+        eq.process (buffer);
+
+    buffer.applyGain (outputGain);
+
+    if (tiltFilter != nullptr)
+    {
+        tiltFilter->setTilt (raw.tone->load());
+        tiltFilter->process (buffer);
+    }
+
+    if (hasAudio)
+    {
+        pushChannelAverage (buffer, outputAnalyser);
+        signalPresent.store (rmsOfFirstChannel (buffer) > signalThreshold);
+    }
+}
+
+void QUORRELAudioProcessor::pushChannelAverage (const juce::AudioBuffer<float>& buffer, SpectrumAnalyser& analyser) noexcept
+{
+    // A block longer than prepareToPlay announced is still processed in full; only the analyser
+    // sees its first part.
+    const int numSamples = std::min (buffer.getNumSamples(), (int) channelAverage.size());
+    const int numChannels = buffer.getNumChannels();
+    auto* average = channelAverage.data();
+
+    juce::FloatVectorOperations::copy (average, buffer.getReadPointer (0), numSamples);
+
+    for (int channel = 1; channel < numChannels; ++channel)
+        juce::FloatVectorOperations::add (average, buffer.getReadPointer (channel), numSamples);
+
+    juce::FloatVectorOperations::multiply (average, 1.0f / (float) numChannels, numSamples);
+    analyser.pushSamples (average, numSamples);
+}
+
+float QUORRELAudioProcessor::rmsOfFirstChannel (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto* samples = buffer.getReadPointer (0);
+    const int numSamples = buffer.getNumSamples();
+    float sum = 0.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+        sum += samples[i] * samples[i];
+
+    return std::sqrt (sum / (float) numSamples);
+}
+
+double QUORRELAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool QUORRELAudioProcessor::acceptsMidi() const { return false; }
+bool QUORRELAudioProcessor::producesMidi() const { return false; }
+bool QUORRELAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* QUORRELAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool QUORRELAudioProcessor::hasEditor() const { return true; }
+
+int QUORRELAudioProcessor::getNumPrograms() { return numPrograms; }
+int QUORRELAudioProcessor::getCurrentProgram() { return currentProgram; }
+
+void QUORRELAudioProcessor::setCurrentProgram (int index)
+{
+    if (! juce::isPositiveAndBelow (index, numPrograms))
+        return;
+
+    currentProgram = index;
+    applyPreset (index);
+}
+
+const juce::String QUORRELAudioProcessor::getProgramName (int index)
+{
+    static const char* const names[] { "init", "high", "mid-high", "mid-low", "low", "telephone" };
+    return juce::isPositiveAndBelow (index, numPrograms) ? names[index] : names[0];
+}
+
+void QUORRELAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+bool QUORRELAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getChannelSet (false, 0);
+    return output == layouts.getChannelSet (true, 0) && output.size() > 0;
+}

@@ -1,0 +1,67 @@
+#include "PluginProcessor.h"
+#include "ParamIDs.h"
+
+namespace
+{
+const juce::Identifier band1IsShelfAttribute { "band1IsShelf" };
+const juce::Identifier band6IsShelfAttribute { "band6IsShelf" };
+const juce::Identifier band1RememberedQAttribute { "band1RememberedQ" };
+const juce::Identifier band6RememberedQAttribute { "band6RememberedQ" };
+
+juce::String bandQAttribute (size_t index)
+{
+    return "bandQ" + juce::String ((int) index);
+}
+} // namespace
+
+void QUORRELAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto xml = apvts.copyState().createXml();
+
+    if (xml == nullptr)
+        return;
+
+    xml->setAttribute (band1IsShelfAttribute, band1IsShelf.load() ? 1 : 0);
+    xml->setAttribute (band6IsShelfAttribute, band6IsShelf.load() ? 1 : 0);
+
+    for (size_t i = 0; i < bandQ.size(); ++i)
+        xml->setAttribute (bandQAttribute (i), (double) bandQ[i].load());
+
+    xml->setAttribute (band1RememberedQAttribute, (double) band1RememberedQ.load());
+    xml->setAttribute (band6RememberedQAttribute, (double) band6RememberedQ.load());
+
+    copyXmlToBinary (*xml, destData);
+}
+
+void QUORRELAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (stateType))
+        return;
+
+    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+
+    // A hand-made or damaged blob can hold Qs the editor never writes; zero, negative or
+    // non-finite ones would reach the bell design as a division by zero. Keep them in the
+    // range of the Q knob.
+    const auto qRange = apvts.getParameterRange (ParamIDs::qGlobal);
+    const auto limitQ = [&qRange] (double q)
+    {
+        return std::isfinite (q) ? (float) juce::jlimit ((double) qRange.start, (double) qRange.end, q) : defaultQ;
+    };
+
+    band1IsShelf.store (xml->getBoolAttribute (band1IsShelfAttribute));
+    band6IsShelf.store (xml->getBoolAttribute (band6IsShelfAttribute));
+
+    for (size_t i = 0; i < bandQ.size(); ++i)
+    {
+        const auto name = bandQAttribute (i);
+
+        if (xml->hasAttribute (name))
+            bandQ[i].store (limitQ (xml->getDoubleAttribute (name)));
+    }
+
+    band1RememberedQ.store (limitQ (xml->getDoubleAttribute (band1RememberedQAttribute, defaultQ)));
+    band6RememberedQ.store (limitQ (xml->getDoubleAttribute (band6RememberedQAttribute, defaultQ)));
+}
