@@ -15,6 +15,10 @@ struct Box
     constexpr int bottom() const { return y + h; }
 };
 
+// The window's fill and the warm dark grey ink shared by the panel, the knobs and the display (ARGB).
+inline constexpr unsigned int fillColourArgb = 0xfff0ebe5;
+inline constexpr unsigned int inkColourArgb = 0xff696865;
+
 inline constexpr int windowWidth = 694;
 inline constexpr int windowHeight = 606;
 inline constexpr int fallbackWindowHeight = 607;   // without a valid background picture

@@ -1,0 +1,315 @@
+#include "editor/GlowOverlay.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+constexpr float pi = 3.1415927f;
+constexpr float twoPi = 6.2831855f;
+constexpr float visibleLevel = 0.001f;
+constexpr float spotMoveThreshold = 0.01f;
+
+juce::Colour white (float alpha) { return juce::Colours::white.withAlpha (alpha); }
+
+// Software images keep their pixels in memory we can walk row by row, on every platform.
+juce::Image makeImage (juce::Image::PixelFormat format, int w, int h, bool clear)
+{
+    return { format, w, h, clear, juce::SoftwareImageType() };
+}
+
+// Whether each pixel of a picture has any alpha, row-major.
+std::vector<bool> silhouetteOf (const juce::Image& picture)
+{
+    const int w = picture.getWidth(), h = picture.getHeight();
+    std::vector<bool> inside ((size_t) (w * h), false);
+    const juce::Image::BitmapData data (picture, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < h; ++y)
+    {
+        const auto* line = data.getLinePointer (y);
+        for (int x = 0; x < w; ++x)
+        {
+            const auto* pixel = line + x * data.pixelStride;
+            juce::uint8 alpha = 255;
+            if (data.pixelFormat == juce::Image::ARGB)
+                alpha = reinterpret_cast<const juce::PixelARGB*> (pixel)->getAlpha();
+            else if (data.pixelFormat == juce::Image::SingleChannel)
+                alpha = *pixel;
+            inside[(size_t) (y * w + x)] = alpha != 0;
+        }
+    }
+    return inside;
+}
+} // namespace
+
+GlowOverlay::GlowOverlay (const GlowSettings& s)
+    : settings (s)
+{
+    setInterceptsMouseClicks (false, false);
+    setOpaque (false);
+
+    if (settings.timerHz > 0)
+        startTimerHz (settings.timerHz);
+}
+
+GlowOverlay::~GlowOverlay()
+{
+    stopTimer();
+}
+
+void GlowOverlay::setMask (const juce::Image& mask)
+{
+    maskImage = mask;
+    maskReady = false;
+}
+
+void GlowOverlay::triggerPulse()
+{
+    pulseActive = true;
+    pulsePhase = 0.0f;
+}
+
+void GlowOverlay::setSignalActive (bool active)
+{
+    signalActive = active;
+}
+
+void GlowOverlay::setSpotPosition (float x, float y)
+{
+    x = juce::jlimit (0.0f, 1.0f, x);
+    y = juce::jlimit (0.0f, 1.0f, y);
+
+    // The spot jumps rather than glides: small moves are ignored.
+    if (std::abs (x - spotX) > spotMoveThreshold || std::abs (y - spotY) > spotMoveThreshold)
+    {
+        spotX = x;
+        spotY = y;
+    }
+}
+
+void GlowOverlay::timerCallback()
+{
+    if (pulseActive)
+    {
+        pulsePhase += settings.pulseStep;
+        if (pulsePhase >= pi)
+        {
+            pulseActive = false;
+            pulsePhase = 0.0f;
+        }
+    }
+
+    // Without signal the breath holds its phase and resumes from it.
+    if (signalActive)
+    {
+        breathPhase += settings.breathStep;
+        if (breathPhase >= twoPi)
+            breathPhase -= twoPi;
+    }
+
+    float target = 0.0f;
+    if (pulseActive)
+        target = std::sin (pulsePhase);
+    else if (signalActive)
+        target = (std::sin (breathPhase) + 1.0f) * 0.5f * (settings.breathMax - settings.breathMin) + settings.breathMin;
+
+    spotLevel += (settings.spotBaseLevel - spotLevel) * settings.riseCoefficient;
+
+    const auto coefficient = glowLevel > target ? settings.fallCoefficient : settings.riseCoefficient;
+    glowLevel += (target - glowLevel) * coefficient;
+
+    repaint();
+}
+
+void GlowOverlay::paint (juce::Graphics& g)
+{
+    if (glowLevel < visibleLevel && spotLevel < visibleLevel)
+        return;
+    if (! renderImage.isValid())
+        return;
+
+    renderGlow();
+    applyMask();
+
+    g.setOpacity (1.0f);
+    g.drawImageAt (renderImage, 0, 0);
+}
+
+void GlowOverlay::resized()
+{
+    if (getWidth() > 0 && getHeight() > 0)
+        renderImage = makeImage (juce::Image::ARGB, getWidth(), getHeight(), true);
+}
+
+void GlowOverlay::renderGlow()
+{
+    const auto w = (float) renderImage.getWidth();
+    const auto h = (float) renderImage.getHeight();
+    const auto longest = juce::jmax (w, h);
+    const auto outer = settings.outerColour;
+    const auto middle = settings.middleColour;
+
+    renderImage.clear (renderImage.getBounds());
+    juce::Graphics g (renderImage);
+
+    if (const auto level = glowLevel; level > visibleLevel)
+    {
+        const juce::Point<float> centre (w * 0.5f, h * 0.5f);
+        juce::ColourGradient glow (white (level), centre, outer.withAlpha (0.0f), centre.translated (0.95f * longest, 0.0f), true);
+        glow.addColour (0.1, white (level * 0.85f));
+        glow.addColour (0.25, middle.withAlpha (level * 0.6f));
+        glow.addColour (0.4, middle.withAlpha (level * 0.35f));
+        glow.addColour (0.55, outer.withAlpha (level * 0.2f));
+        glow.addColour (0.7, outer.withAlpha (level * 0.1f));
+        glow.addColour (1.0, outer.withAlpha (level * 0.05f));
+        g.setGradientFill (glow);
+        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+    }
+
+    if (const auto level = spotLevel; level > visibleLevel)
+    {
+        const juce::Point<float> centre (w * spotX, h * spotY);
+        juce::ColourGradient spot (white (level), centre, outer.withAlpha (0.0f), centre.translated (settings.spotRadius * longest, 0.0f), true);
+        spot.addColour (0.15, white (level * 0.75f));
+        spot.addColour (0.3, middle.withAlpha (level * 0.45f));
+        spot.addColour (0.5, outer.withAlpha (level * 0.15f));
+        spot.addColour (0.7, outer.withAlpha (level * 0.03f));
+        g.setGradientFill (spot);
+        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+    }
+}
+
+void GlowOverlay::prepareMask()
+{
+    if (! maskImage.isValid() || ! renderImage.isValid())
+        return;
+
+    const int w = renderImage.getWidth(), h = renderImage.getHeight();
+    const int maskW = maskImage.getWidth(), maskH = maskImage.getHeight();
+    const int offX = (w - maskW) / 2, offY = (h - maskH) / 2;
+    const int feather = juce::jmax (0, settings.featherPixels);
+
+    preparedMask = makeImage (juce::Image::SingleChannel, w, h, false);
+    const juce::Image::BitmapData out (preparedMask, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < h; ++y)
+        std::fill_n (out.getLinePointer (y), (size_t) w * (size_t) out.pixelStride, (juce::uint8) 255);
+
+    const auto inside = silhouetteOf (maskImage);
+    const auto isInside = [&] (int mx, int my) { return inside[(size_t) (my * maskW + mx)]; };
+    const auto pixelAt = [&] (int px, int py) -> juce::uint8*
+    {
+        if (px < 0 || py < 0 || px >= w || py >= h)
+            return nullptr;
+        return out.getLinePointer (py) + px * out.pixelStride;
+    };
+
+    for (int my = 0; my < maskH; ++my)
+        for (int mx = 0; mx < maskW; ++mx)
+            if (isInside (mx, my))
+                if (auto* p = pixelAt (mx + offX, my + offY))
+                    *p = 0;
+
+    if (feather > 0)
+    {
+        // The nearest silhouette pixel in a (2F + 1)^2 square, found in two passes: first the
+        // nearest one along each mask row (within F), then the best of the 2F + 1 rows.
+        const int grownW = maskW + 2 * feather;
+        constexpr int none = std::numeric_limits<int>::max() / 4;
+        std::vector<int> rowDistance ((size_t) (grownW * maskH), none);
+
+        for (int my = 0; my < maskH; ++my)
+        {
+            auto* row = rowDistance.data() + (size_t) (my * grownW);
+            int last = -none;
+            for (int gx = 0; gx < grownW; ++gx)
+            {
+                const int mx = gx - feather;
+                if (mx >= 0 && mx < maskW && isInside (mx, my))
+                    last = mx;
+                row[gx] = mx - last;
+            }
+            last = none;
+            for (int gx = grownW - 1; gx >= 0; --gx)
+            {
+                const int mx = gx - feather;
+                if (mx >= 0 && mx < maskW && isInside (mx, my))
+                    last = mx;
+                row[gx] = juce::jmin (row[gx], last - mx);
+            }
+        }
+
+        // Edge values by squared distance: the light kept is d / F of full.
+        std::vector<juce::uint8> edgeValue ((size_t) (feather * feather + 1));
+        for (int d2 = 0; d2 <= feather * feather; ++d2)
+            edgeValue[(size_t) d2] = (juce::uint8) (int) (std::sqrt ((float) d2) / (float) feather * 255.0f);
+
+        for (int my = -feather; my < maskH + feather; ++my)
+        {
+            for (int mx = -feather; mx < maskW + feather; ++mx)
+            {
+                auto* p = pixelAt (mx + offX, my + offY);
+                if (p == nullptr || *p == 0)
+                    continue;
+
+                int best = none;
+                for (int dy = -feather; dy <= feather; ++dy)
+                {
+                    const int ry = my + dy;
+                    if (ry < 0 || ry >= maskH)
+                        continue;
+                    const int dx = rowDistance[(size_t) (ry * grownW + mx + feather)];
+                    if (dx <= feather)
+                        best = juce::jmin (best, dx * dx + dy * dy);
+                }
+
+                if (best <= feather * feather)
+                    *p = edgeValue[(size_t) best];
+            }
+        }
+    }
+
+    maskReady = true;
+}
+
+void GlowOverlay::applyMask()
+{
+    if (! renderImage.isValid() || ! maskImage.isValid())
+        return;
+
+    if (! maskReady || ! preparedMask.isValid() || preparedMask.getBounds() != renderImage.getBounds())
+        prepareMask();
+    if (! preparedMask.isValid())
+        return;
+
+    // Same result as reading and writing each pixel through the framework (un-premultiplied
+    // colour, alpha scaled and truncated), but straight on the rows.
+    const juce::Image::BitmapData render (renderImage, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData mask (preparedMask, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < render.height; ++y)
+    {
+        auto* dst = render.getLinePointer (y);
+        const auto* keep = mask.getLinePointer (y);
+
+        for (int x = 0; x < render.width; ++x, dst += render.pixelStride, keep += mask.pixelStride)
+        {
+            const auto a = (juce::uint32) *keep;
+            if (a == 255)
+                continue;
+
+            auto* pixel = reinterpret_cast<juce::PixelARGB*> (dst);
+            if (a == 0)
+            {
+                pixel->setARGB (0, 0, 0, 0);
+                continue;
+            }
+
+            auto colour = pixel->getUnpremultiplied();
+            colour.setAlpha ((juce::uint8) ((colour.getAlpha() * a) / 255));
+            colour.premultiply();
+            pixel->set (colour);
+        }
+    }
+}
