@@ -60,6 +60,29 @@ inline constexpr int bubbleOffsetAboveKnob = 40;
 inline constexpr int glowMaskWidth = 609;
 inline constexpr int glowMaskHeight = 539;
 
+// The panel of the backgrounds is the mask's silhouette, centred in the window like the mask.
+inline constexpr Box panel { (windowWidth - glowMaskWidth) / 2, (windowHeight - glowMaskHeight) / 2, glowMaskWidth, glowMaskHeight };
+inline constexpr int panelCornerRadius = 40;
+
+// Artwork details that only the pictures use (window coordinates).
+inline constexpr int knobDomeRadius = 31;
+inline constexpr int knobCaptionCentreY = 273;
+inline constexpr int frequencyLabelCentreY = 518;
+inline constexpr int gainLabelRight = display.x - 8;
+inline constexpr int logoMarkCentreY = 59;
+inline constexpr int logoLetteringCentreY = 100;
+
+// The caret button of the program menu sits in the panel's top-right corner, inside the menu's
+// closed click area.
+inline constexpr int caretCentreX = 628;
+inline constexpr int caretCentreY = 57;
+inline constexpr int caretRadius = 14;
+static_assert (caretCentreX - caretRadius > windowWidth - presetMenuRightInset + presetMenuClosedArea.x
+               && caretCentreX + caretRadius < windowWidth - presetMenuRightInset + presetMenuClosedArea.right()
+               && caretCentreY - caretRadius > presetMenuY + presetMenuClosedArea.y
+               && caretCentreY + caretRadius < presetMenuY + presetMenuClosedArea.bottom(),
+               "the caret button must lie under the menu's closed click area");
+
 // Frequencies lettered under the display, and the gain scale at its left edge.
 inline constexpr float frequencyLabelsHz[] { 30.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f, 18000.0f };
 inline constexpr float normalGainRangeDb = 18.0f;

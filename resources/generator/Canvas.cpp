@@ -1,0 +1,126 @@
+#include "Canvas.h"
+
+#include <cmath>
+#include <vector>
+
+namespace art
+{
+namespace
+{
+// Three box passes approach a Gaussian of the given standard deviation.
+void boxBlurLine (juce::uint8* line, int count, int stride, int radius, std::vector<int>& scratch)
+{
+    scratch.resize ((size_t) count);
+    for (int i = 0; i < count; ++i)
+        scratch[(size_t) i] = line[i * stride];
+
+    const int width = 2 * radius + 1;
+    int sum = 0;
+    for (int i = -radius; i <= radius; ++i)
+        sum += scratch[(size_t) juce::jlimit (0, count - 1, i)];
+
+    for (int i = 0; i < count; ++i)
+    {
+        line[i * stride] = (juce::uint8) ((sum + width / 2) / width);
+        sum += scratch[(size_t) juce::jmin (count - 1, i + radius + 1)] - scratch[(size_t) juce::jmax (0, i - radius)];
+    }
+}
+
+void blurAlpha (juce::Image& alpha, float sigma)
+{
+    const int radius = juce::jmax (1, (int) std::lround ((std::sqrt (4.0f * sigma * sigma + 1.0f) - 1.0f) * 0.5f));
+    const juce::Image::BitmapData data (alpha, juce::Image::BitmapData::readWrite);
+    std::vector<int> scratch;
+
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        for (int y = 0; y < data.height; ++y)
+            boxBlurLine (data.getLinePointer (y), data.width, data.pixelStride, radius, scratch);
+        for (int x = 0; x < data.width; ++x)
+            boxBlurLine (data.getPixelPointer (x, 0), data.height, data.lineStride, radius, scratch);
+    }
+}
+
+juce::Font fontOf (float height, bool bold, float kerning)
+{
+    return juce::Font (height, bold ? juce::Font::bold : juce::Font::plain).withExtraKerningFactor (kerning);
+}
+} // namespace
+
+Canvas::Canvas (int pixelWidth, int pixelHeight, const juce::AffineTransform& designToPixels)
+    : picture (juce::Image::ARGB, pixelWidth, pixelHeight, true, juce::SoftwareImageType()),
+      toPixels (designToPixels),
+      pixelsPerUnit (std::sqrt (std::abs (designToPixels.getDeterminant()))),
+      graphics (picture)
+{
+    graphics.addTransform (toPixels);
+    graphics.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+}
+
+void Canvas::dropShadow (const juce::Path& shape, juce::Colour colour, float blurRadius, juce::Point<float> offset)
+{
+    juce::Path moved (shape);
+    moved.applyTransform (juce::AffineTransform::translation (offset).followedBy (toPixels));
+    drawSoftAlpha (moved, blurRadius, colour, nullptr);
+}
+
+void Canvas::innerShadow (const juce::Path& shape, juce::Colour colour, float blurRadius, juce::Point<float> offset)
+{
+    // Everything but the shape, moved and blurred, then seen through the shape only.
+    const auto margin = 4.0f * blurRadius + offset.getDistanceFromOrigin() + 4.0f;
+    juce::Path outside;
+    outside.addRectangle (shape.getBounds().expanded (margin));
+    outside.addPath (shape);
+    outside.setUsingNonZeroWinding (false);
+    outside.applyTransform (juce::AffineTransform::translation (offset).followedBy (toPixels));
+
+    juce::Path clip (shape);
+    clip.applyTransform (toPixels);
+    drawSoftAlpha (outside, blurRadius, colour, &clip);
+}
+
+void Canvas::drawSoftAlpha (const juce::Path& pixelShape, float blurRadius, juce::Colour colour, const juce::Path* clip)
+{
+    juce::Image alpha (juce::Image::SingleChannel, picture.getWidth(), picture.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics ga (alpha);
+        ga.setColour (juce::Colours::white);
+        ga.fillPath (pixelShape);
+    }
+    blurAlpha (alpha, blurRadius * pixelsPerUnit);
+
+    juce::Graphics pixels (picture);
+    if (clip != nullptr)
+        pixels.reduceClipRegion (*clip);
+    pixels.setColour (colour);
+    pixels.drawImageAt (alpha, 0, 0, true);
+}
+
+void drawCentredText (juce::Graphics& g, const juce::String& text, juce::Point<float> centre, float height,
+                      juce::Colour colour, bool bold, float kerning)
+{
+    const auto font = fontOf (height, bold, kerning);
+    const auto width = font.getStringWidthFloat (text) + 4.0f;
+    g.setFont (font);
+    g.setColour (colour);
+    g.drawText (text, juce::Rectangle<float> (width, height * 1.5f).withCentre (centre), juce::Justification::centred, false);
+}
+
+void drawRightAlignedText (juce::Graphics& g, const juce::String& text, float right, float centreY, float height,
+                           juce::Colour colour)
+{
+    const auto font = fontOf (height, false, 0.0f);
+    const auto width = font.getStringWidthFloat (text) + 4.0f;
+    g.setFont (font);
+    g.setColour (colour);
+    g.drawText (text, juce::Rectangle<float> (right - width, centreY - height * 0.75f, width, height * 1.5f),
+                juce::Justification::centredRight, false);
+}
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+} // namespace art
