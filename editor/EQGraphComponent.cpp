@@ -17,6 +17,7 @@ constexpr float dragGainLimitDb = 30.0f;
 constexpr float normalScaleDb = 18.0f;
 constexpr float extendedScaleDb = 30.0f;
 constexpr float shelfQ = 5.0f;
+constexpr float toneNeutralReach = 0.015f;
 constexpr float lowCutResetHz = 25.0f;
 constexpr float highCutResetHz = 16000.0f;
 
@@ -111,6 +112,16 @@ float EQGraphComponent::gainToProportion (float gainDb) const noexcept
                          : 1.0f - (gainDb + 18.0f) / 36.0f;
 }
 
+float EQGraphComponent::spectrumLevelToProportion (float decibels) noexcept
+{
+    // Two slopes: -100..-60 dB over the bottom 5 %, then 10 % of the height per 50 dB.
+    const float c1 = 1.0f - 0.95f;
+    const float c2 = 0.95f - 0.85f;
+    const auto t = decibels < -60.0f ? 1.0f - (decibels + 100.0f) * c1 / 40.0f
+                                     : 0.95f - (decibels + 60.0f) * c2 / 50.0f;
+    return juce::jlimit (0.0f, 1.0f, t);
+}
+
 float EQGraphComponent::scaleRangeDb() const noexcept
 {
     return extendedScale ? extendedScaleDb : normalScaleDb;
@@ -162,9 +173,6 @@ void EQGraphComponent::drawSpectrum (juce::Graphics& g, juce::Rectangle<float> a
 {
     const auto left = area.getX(), top = area.getY(), w = area.getWidth(), h = area.getHeight();
     const auto bottom = top + h;
-    // The level scale has two slopes: -100..-60 dB over the bottom 5 %, then 10 % per 50 dB.
-    const float c1 = 1.0f - 0.95f;
-    const float c2 = 0.95f - 0.85f;
 
     const SpectrumAnalyser* analysers[] { &processor.inputAnalyser, &processor.outputAnalyser };
 
@@ -190,10 +198,7 @@ void EQGraphComponent::drawSpectrum (juce::Graphics& g, juce::Rectangle<float> a
                 continue;
 
             const auto x = juce::jlimit (left, left + w, left + w * frequencyToProportion (f));
-            const auto d = spectrumScratch[(size_t) k];
-            const auto t = d < -60.0f ? 1.0f - (d + 100.0f) * c1 / 40.0f
-                                      : 0.95f - (d + 60.0f) * c2 / 50.0f;
-            const auto y = top + h * juce::jlimit (0.0f, 1.0f, t);
+            const auto y = top + h * spectrumLevelToProportion (spectrumScratch[(size_t) k]);
 
             if (! isInput && kept == 0)
                 spectrumPath.startNewSubPath (x, y);
@@ -219,8 +224,10 @@ void EQGraphComponent::drawSpectrum (juce::Graphics& g, juce::Rectangle<float> a
 
 void EQGraphComponent::drawToneTilt (juce::Graphics& g, juce::Rectangle<float> area)
 {
+    // The tone moves in steps of 0.01 and one step either side of 0.5 still counts as neutral;
+    // the tree stores 0.49 as 0.48999998, so the test allows for that rounding.
     const auto a = readParameter (ParamIDs::tone) - 0.5f;
-    if (std::abs (a) < 0.01f)
+    if (std::abs (a) < toneNeutralReach)
         return;
 
     const auto left = area.getX(), w = area.getWidth();

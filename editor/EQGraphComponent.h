@@ -46,6 +46,8 @@ public:
     [[nodiscard]] static float frequencyToProportion (float frequencyHz) noexcept;
     [[nodiscard]] static float proportionToFrequency (float proportion) noexcept;
     [[nodiscard]] float gainToProportion (float gainDb) const noexcept;
+    /** Where a spectrum level sits, as a proportion of the spectrum area's height from its top. */
+    [[nodiscard]] static float spectrumLevelToProportion (float decibels) noexcept;
 
     void drawSpectrum (juce::Graphics& g, juce::Rectangle<float> area);
     void drawToneTilt (juce::Graphics& g, juce::Rectangle<float> area);
