@@ -45,7 +45,33 @@ juce::Font fontOf (float height, bool bold, float kerning)
 {
     return juce::Font (height, bold ? juce::Font::bold : juce::Font::plain).withExtraKerningFactor (kerning);
 }
+
+// Glyphs placed so that their ink sits where asked: horizontally by the text's own ink, vertically
+// by the capitals' height, so labels with and without descenders share one line.
+juce::GlyphArrangement placedText (const juce::String& text, const juce::Font& font)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    return glyphs;
+}
+
+float capitalsCentreY (const juce::Font& font)
+{
+    return placedText ("H", font).getBoundingBox (0, -1, true).getCentreY();
+}
+
+void drawPlacedText (juce::Graphics& g, const juce::String& text, const juce::Font& font, float anchorX, float centreY,
+                     float inkFractionAtAnchor, juce::Colour colour)
+{
+    auto glyphs = placedText (text, font);
+    const auto ink = glyphs.getBoundingBox (0, -1, true);
+    glyphs.moveRangeOfGlyphs (0, -1, anchorX - (ink.getX() + ink.getWidth() * inkFractionAtAnchor), centreY - capitalsCentreY (font));
+    g.setColour (colour);
+    glyphs.draw (g);
+}
+
 } // namespace
+
 
 Canvas::Canvas (int pixelWidth, int pixelHeight, const juce::AffineTransform& designToPixels)
     : picture (juce::Image::ARGB, pixelWidth, pixelHeight, true, juce::SoftwareImageType()),
@@ -99,22 +125,13 @@ void Canvas::drawSoftAlpha (const juce::Path& pixelShape, float blurRadius, juce
 void drawCentredText (juce::Graphics& g, const juce::String& text, juce::Point<float> centre, float height,
                       juce::Colour colour, bool bold, float kerning)
 {
-    const auto font = fontOf (height, bold, kerning);
-    const auto width = font.getStringWidthFloat (text) + 4.0f;
-    g.setFont (font);
-    g.setColour (colour);
-    g.drawText (text, juce::Rectangle<float> (width, height * 1.5f).withCentre (centre), juce::Justification::centred, false);
+    drawPlacedText (g, text, fontOf (height, bold, kerning), centre.x, centre.y, 0.5f, colour);
 }
 
 void drawRightAlignedText (juce::Graphics& g, const juce::String& text, float right, float centreY, float height,
                            juce::Colour colour)
 {
-    const auto font = fontOf (height, false, 0.0f);
-    const auto width = font.getStringWidthFloat (text) + 4.0f;
-    g.setFont (font);
-    g.setColour (colour);
-    g.drawText (text, juce::Rectangle<float> (right - width, centreY - height * 0.75f, width, height * 1.5f),
-                juce::Justification::centredRight, false);
+    drawPlacedText (g, text, fontOf (height, false, 0.0f), right, centreY, 1.0f, colour);
 }
 
 bool writePng (const juce::Image& image, const juce::File& file)

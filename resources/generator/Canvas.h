@@ -32,11 +32,11 @@ private:
     juce::Graphics graphics;
 };
 
-/** Text centred on a point, in the framework's default typeface (DejaVu Sans here). */
+/** Text whose ink is centred on a point (capitals centred vertically), in the framework's default typeface. */
 void drawCentredText (juce::Graphics& g, const juce::String& text, juce::Point<float> centre, float height,
                       juce::Colour colour, bool bold = false, float kerning = 0.0f);
 
-/** Text whose right edge and vertical centre are given. */
+/** Text whose ink ends at `right`, capitals centred on centreY. */
 void drawRightAlignedText (juce::Graphics& g, const juce::String& text, float right, float centreY, float height,
                            juce::Colour colour);
 
