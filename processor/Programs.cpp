@@ -101,10 +101,9 @@ void QUORRELAudioProcessor::applyPreset (int index)
         band6IsShelf.store (true);
     }
 
-    // The engine's fields belong to the audio thread, which derives them afresh at the start of
-    // every block; writing them here could land while a block reads them. Only the atomic
-    // init-state reset runs now, so the shelf flags are settled before anyone looks.
-    applyInitStateReset();
+    // The engine's fields are not written here: they belong to the audio thread, which derives
+    // them afresh from the parameters and the edit state at the start of every block, so a
+    // write from this thread could only race with a block that is reading them.
 
     // Off the message thread the editor's own refresh timer picks the change up.
     if (juce::MessageManager::existsAndIsCurrentThread())

@@ -12,6 +12,19 @@ juce::String bandQAttribute (size_t index)
 {
     return "bandQ" + juce::String ((int) index);
 }
+
+// A "nan" value would pass the framework's range clamp and reach the filters as NaN; without
+// the value the framework falls back to the parameter's default, as for any missing value.
+juce::ValueTree withFiniteParameterValues (juce::ValueTree tree)
+{
+    static const juce::Identifier valueProperty { "value" };
+
+    for (auto child : tree)
+        if (! std::isfinite ((float) (double) child.getProperty (valueProperty)))
+            child.removeProperty (valueProperty, nullptr);
+
+    return tree;
+}
 } // namespace
 
 void QUORRELAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -40,7 +53,7 @@ void QUORRELAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (xml == nullptr || ! xml->hasTagName (stateType))
         return;
 
-    apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    apvts.replaceState (withFiniteParameterValues (juce::ValueTree::fromXml (*xml)));
 
     // A hand-made or damaged blob can hold Qs the editor never writes; zero, negative or
     // non-finite ones would reach the bell design as a division by zero. Keep them in the

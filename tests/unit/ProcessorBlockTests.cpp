@@ -1,0 +1,138 @@
+#include "ProcessorFixture.h"
+
+#include "processor/ParamIDs.h"
+
+namespace
+{
+using ProcessorBlock = ProcessorFixture;
+
+void fillNoise (juce::AudioBuffer<float>& buffer, int seed)
+{
+    juce::Random random (seed);
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (channel, i, random.nextFloat() * 2.0f - 1.0f);
+}
+
+TEST_F (ProcessorBlock, DefaultsRaiseTheInputByThreeDecibels)
+{
+    // Includes a block far longer than prepareToPlay announced: it is processed in full.
+    for (const int numSamples : { blockSize, 1, 37, 8 * blockSize + 3 })
+    {
+        SCOPED_TRACE (numSamples);
+        juce::AudioBuffer<float> buffer (2, numSamples);
+        fillNoise (buffer, numSamples);
+        juce::AudioBuffer<float> input (buffer);
+        juce::MidiBuffer midi;
+
+        processor.processBlock (buffer, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < numSamples; ++i)
+                ASSERT_NEAR (buffer.getSample (channel, i), input.getSample (channel, i) * 1.4125f, 2.0e-6f)
+                    << "channel " << channel << " sample " << i;
+    }
+}
+
+TEST_F (ProcessorBlock, SignalPresentLooksAtTheProcessedFirstChannel)
+{
+    struct Case { float left, right; bool present; };
+    const Case cases[] { { 0.0008f, 0.0f, true }, { 0.0006f, 0.0f, false }, { 0.0f, 0.5f, false }, { 0.25f, 0.25f, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.left) + " " + juce::String (c.right));
+        processor.signalPresent = ! c.present;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (0), c.left, blockSize);
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (1), c.right, blockSize);
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+        EXPECT_EQ (processor.signalPresent.load(), c.present);
+    }
+}
+
+TEST_F (ProcessorBlock, EmptyBlocksLeaveTheFlagButStillReachTheEngineFields)
+{
+    processor.signalPresent = true;
+    set (ParamIDs::band3Gain, 4.0f);
+
+    for (const auto& shape : { std::pair { 2, 0 }, std::pair { 0, 64 } })
+    {
+        juce::AudioBuffer<float> buffer (shape.first, shape.second);
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+        EXPECT_TRUE (processor.signalPresent.load());
+        EXPECT_FLOAT_EQ (processor.eq.gain[2], 4.0f);
+    }
+}
+
+TEST_F (ProcessorBlock, ToneParameterLeansTheTilt)
+{
+    struct Case { float tone; float lowDb, highDb, highHz; };
+    const Case cases[] { { 0.0f, 10.0f, -12.0f, 3500.0f }, { 1.0f, -10.0f, 10.0f, 4500.0f }, { 0.5f, 0.0f, 0.0f, 4500.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.tone);
+        set (ParamIDs::tone, c.tone);
+        processBlocks (1);
+        EXPECT_NEAR (processor.tiltFilter->getLowShelfGainDb(), c.lowDb, 1.0e-5f);
+        EXPECT_NEAR (processor.tiltFilter->getHighShelfGainDb(), c.highDb, 1.0e-5f);
+        EXPECT_FLOAT_EQ (processor.tiltFilter->getHighShelfFrequency(), c.highHz);
+    }
+}
+
+TEST_F (ProcessorBlock, BusLayoutsNeedEqualNonEmptySets)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case { Set in, out; bool accepted; };
+    const Case cases[] {
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::mono(), true },
+        { Set::discreteChannels (8), Set::discreteChannels (8), true },
+        { Set::create7point1(), Set::create7point1(), true },
+        { Set::mono(), Set::stereo(), false },
+        { Set::stereo(), Set::mono(), false },
+        { Set::create7point1(), Set::discreteChannels (8), false },   // same count, other channel types
+        { Set::disabled(), Set::disabled(), false },
+        { Set::stereo(), Set::disabled(), false },
+    };
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        SCOPED_TRACE (i);
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (cases[i].in);
+        layout.outputBuses.add (cases[i].out);
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), cases[i].accepted);
+    }
+}
+
+TEST_F (ProcessorBlock, PreparedFollowsTheHostCallsAndANewRateReachesEveryStage)
+{
+    EXPECT_TRUE (processor.prepared.load());
+    processor.releaseResources();
+    EXPECT_FALSE (processor.prepared.load());
+
+    processor.prepareToPlay (96000.0, 256);
+    EXPECT_TRUE (processor.prepared.load());
+    EXPECT_FLOAT_EQ (processor.eq.sampleRate, 96000.0f);
+    EXPECT_EQ (processor.inputAnalyser.getSampleRate(), 96000.0);
+    EXPECT_EQ (processor.outputAnalyser.getSampleRate(), 96000.0);
+    EXPECT_FLOAT_EQ (processor.tiltFilter->getLowShelfFrequency(), 250.0f);
+}
+
+TEST_F (ProcessorBlock, QueriesAnswerForAnEffectWithoutMidiOrTail)
+{
+    EXPECT_EQ (processor.getName(), "Quorrel");
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 2);
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 2);
+}
+} // namespace

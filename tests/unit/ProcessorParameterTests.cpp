@@ -1,0 +1,116 @@
+#include "ProcessorFixture.h"
+
+#include "processor/ParamIDs.h"
+
+namespace
+{
+using ProcessorParameters = ProcessorFixture;
+
+TEST_F (ProcessorParameters, HostSeesTwentyFourParametersInOrderWithTheirNames)
+{
+    struct Expected { const char* id; const char* name; };
+    const Expected expected[] {
+        { "band1_gain", "Band 1 Gain" }, { "band2_gain", "Band 2 Gain" }, { "band3_gain", "Band 3 Gain" },
+        { "band4_gain", "Band 4 Gain" }, { "band5_gain", "Band 5 Gain" }, { "band6_gain", "Band 6 Gain" },
+        { "band7_gain", "Band 7 Gain" },
+        { "band1_freq", "Band 1 Frequency" }, { "band2_freq", "Band 2 Frequency" }, { "band3_freq", "Band 3 Frequency" },
+        { "band4_freq", "Band 4 Frequency" }, { "band5_freq", "Band 5 Frequency" }, { "band6_freq", "Band 6 Frequency" },
+        { "band7_freq", "Band 7 Frequency" },
+        { "q_global", "Q" }, { "gain_global", "dB" }, { "freq_global", "hz" }, { "tone", "Tone" },
+        { "highcut_enabled", "High Cut Enabled" }, { "highcut_freq", "High Cut Frequency" }, { "highcut_q", "High Cut Q" },
+        { "lowcut_enabled", "Low Cut Enabled" }, { "lowcut_freq", "Low Cut Frequency" }, { "lowcut_q", "Low Cut Q" },
+    };
+
+    const auto& parameters = processor.getParameters();
+    ASSERT_EQ (parameters.size(), (int) std::size (expected));
+
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_EQ (parameter->getParameterIndex(), i);
+        EXPECT_EQ (parameter->paramID, expected[i].id);
+        EXPECT_EQ (parameter->getName (100), expected[i].name);
+        EXPECT_EQ (parameter->getLabel(), "");
+        EXPECT_EQ (parameter->getVersionHint(), 0);
+        EXPECT_TRUE (parameter->isAutomatable());
+        const bool isSwitch = dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr;
+        EXPECT_EQ (isSwitch, i == 18 || i == 21);
+    }
+}
+
+TEST_F (ProcessorParameters, SkewedRangesPutTheirMidpointsWhereHostsExpectThem)
+{
+    struct Case { const char* id; float midpoint; float tolerance; };
+    const Case cases[] {
+        { "band1_freq", 1269.0f, 0.5f }, { "band7_freq", 1269.0f, 0.5f }, { "freq_global", 1269.0f, 0.5f },
+        { "highcut_freq", 5750.0f, 0.5f }, { "lowcut_freq", 140.0f, 0.5f }, { "q_global", 3.560f, 0.0005f },
+        { "band3_gain", 0.0f, 0.0001f }, { "tone", 0.5f, 0.0001f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        auto* parameter = processor.apvts.getParameter (c.id);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_NEAR (parameter->convertFrom0to1 (0.5f), c.midpoint, c.tolerance);
+    }
+}
+
+TEST_F (ProcessorParameters, ValueTextsFollowTheUnitRules)
+{
+    struct Case { const char* id; float value; const char* text; };
+    const Case cases[] {
+        { "band1_freq", 20.0f, "20 Hz" },        { "band2_freq", 999.0f, "999 Hz" },
+        { "band3_freq", 1000.0f, "1.0 kHz" },    { "band7_freq", 20000.0f, "20.0 kHz" },
+        { "freq_global", 1000.0f, "1.0 kHz" },   { "freq_global", 440.0f, "440 Hz" },
+        { "highcut_freq", 1000.0f, "1.0 kHz" },  { "highcut_freq", 16000.0f, "16.0 kHz" },
+        { "highcut_freq", 1050.0f, "1.0 kHz" },  { "highcut_freq", 1150.0f, "1.1 kHz" },
+        { "lowcut_freq", 500.0f, "500 Hz" },     { "lowcut_freq", 20.0f, "20 Hz" },
+        { "band1_gain", 0.0f, "0.0 dB" },        { "band6_gain", -30.0f, "-30.0 dB" },
+        { "gain_global", 6.0f, "6.0 dB" },       { "gain_global", -2.5f, "-2.5 dB" },
+        { "q_global", 0.707f, "0.707" },         { "q_global", 20.0f, "20.000" },
+        { "lowcut_q", 1.5f, "1.50" },            { "highcut_q", 2.0f, "2.00" },
+        { "tone", 0.5f, "Neutral" },             { "tone", 1.0f, "Bright +100%" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " " + juce::String (c.value));
+        auto* parameter = processor.apvts.getParameter (c.id);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_EQ (parameter->getText (parameter->convertTo0to1 (c.value), 0), c.text);
+    }
+}
+
+TEST_F (ProcessorParameters, CutQDefaultSitsBetweenStepsAndReadsSnapped)
+{
+    for (auto* id : { "lowcut_q", "highcut_q" })
+    {
+        SCOPED_TRACE (id);
+        auto* parameter = processor.apvts.getParameter (id);
+        EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (parameter->getDefaultValue()), 0.7f);
+        EXPECT_EQ (parameter->getCurrentValueAsText(), "0.70");
+    }
+
+    EXPECT_EQ (processor.apvts.getParameter ("q_global")->getCurrentValueAsText(), "0.707");
+}
+
+TEST (TiltText, ReadsNeutralInsideTheDeadBandAndSignedPercentagesOutside)
+{
+    struct Case { float tone; const char* text; };
+    const Case cases[] {
+        { 0.5f, "Neutral" },      { 0.504f, "Neutral" },    { 0.496f, "Neutral" },
+        { 0.51f, "Bright +2%" },  { 0.49f, "Dark -2%" },    { 0.506f, "Bright +1%" },
+        { 0.75f, "Bright +50%" }, { 0.3f, "Dark -40%" },    { 0.63f, "Bright +26%" },
+        { 1.0f, "Bright +100%" }, { 0.0f, "Dark -100%" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.tone);
+        EXPECT_EQ (tiltToText (c.tone, 0), c.text);
+    }
+}
+} // namespace

@@ -1,0 +1,310 @@
+#include "ProcessorFixture.h"
+
+#include "processor/ParamIDs.h"
+
+namespace
+{
+class ProcessorState : public ProcessorFixture
+{
+protected:
+    juce::MemoryBlock save (QUORRELAudioProcessor& p)
+    {
+        juce::MemoryBlock blob;
+        p.getStateInformation (blob);
+        return blob;
+    }
+
+    static void restore (QUORRELAudioProcessor& p, const juce::MemoryBlock& blob)
+    {
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+    }
+
+    /** The processor's own blob with its XML edited by the given function. */
+    template <typename Edit>
+    juce::MemoryBlock editedBlob (Edit&& edit)
+    {
+        const auto blob = save (processor);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+        EXPECT_NE (xml, nullptr);
+        edit (*xml);
+        juce::MemoryBlock result;
+        juce::AudioProcessor::copyXmlToBinary (*xml, result);
+        return result;
+    }
+
+    /** Every saved value of a processor, for "nothing changed" checks. */
+    static std::vector<float> snapshot (QUORRELAudioProcessor& p)
+    {
+        std::vector<float> values;
+
+        for (auto* parameter : p.getParameters())
+            values.push_back (parameter->getValue());
+
+        for (auto& q : p.bandQ)
+            values.push_back (q.load());
+
+        values.insert (values.end(), { p.band1IsShelf ? 1.0f : 0.0f, p.band6IsShelf ? 1.0f : 0.0f,
+                                       p.band1RememberedQ.load(), p.band6RememberedQ.load() });
+        return values;
+    }
+
+    void makeEveryValueUnusual (QUORRELAudioProcessor& p)
+    {
+        const auto& parameters = p.getParameters();
+
+        // Switches keep whatever normalised value they are given; hand them what they stand for.
+        for (int i = 0; i < parameters.size(); ++i)
+        {
+            auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (parameter->convertFrom0to1 (0.013f + 0.041f * (float) i)));
+        }
+
+        for (size_t i = 0; i < p.bandQ.size(); ++i)
+            p.bandQ[i] = 0.1234567f + 2.3456789f * (float) i;
+
+        p.band1IsShelf = true;
+        p.band6IsShelf = false;
+        p.band1RememberedQ = 1.2345679f;
+        p.band6RememberedQ = 19.876543f;
+    }
+};
+
+TEST_F (ProcessorState, RoundTripRestoresEveryValueBitForBitAndKeepsTheSelection)
+{
+    makeEveryValueUnusual (processor);
+    const auto blob = save (processor);
+
+    QUORRELAudioProcessor fresh;
+    fresh.selectedBand = 4;
+    restore (fresh, blob);
+
+    EXPECT_EQ (snapshot (fresh), snapshot (processor));
+    EXPECT_EQ (fresh.selectedBand.load(), 4);
+    EXPECT_EQ (save (fresh), blob);
+}
+
+TEST_F (ProcessorState, BlobIsTheFrameworkEnvelopeWithTheExtraAttributesInOrder)
+{
+    const auto blob = save (processor);
+    const auto* bytes = static_cast<const uint8_t*> (blob.getData());
+    ASSERT_GT (blob.getSize(), 9u);
+
+    EXPECT_EQ (bytes[0], 0x56);
+    EXPECT_EQ (bytes[1], 0x43);
+    EXPECT_EQ (bytes[2], 0x32);
+    EXPECT_EQ (bytes[3], 0x21);
+    const auto length = (size_t) bytes[4] | (size_t) bytes[5] << 8 | (size_t) bytes[6] << 16 | (size_t) bytes[7] << 24;
+    EXPECT_EQ (length, blob.getSize() - 9);
+    EXPECT_EQ (bytes[blob.getSize() - 1], 0);
+
+    const juce::String text (juce::CharPointer_UTF8 (static_cast<const char*> (blob.getData()) + 8), length);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters "));
+    EXPECT_FALSE (text.containsChar ('\n'));
+    EXPECT_TRUE (text.contains ("bandQ0=\"0.7070000171661377\""));
+    EXPECT_TRUE (text.contains ("band1IsShelf=\"0\""));
+
+    const char* order[] { "band1IsShelf=", "band6IsShelf=", "bandQ0=", "bandQ1=", "bandQ2=", "bandQ3=", "bandQ4=",
+                          "bandQ5=", "bandQ6=", "bandQ7=", "band1RememberedQ=", "band6RememberedQ=", "><PARAM id=" };
+    int previous = -1;
+
+    for (auto* attribute : order)
+    {
+        const int at = text.indexOf (attribute);
+        EXPECT_GT (at, previous) << attribute;
+        previous = at;
+    }
+
+    EXPECT_TRUE (text.contains ("<PARAM id=\"band1_gain\" value=\"0.0\"/>"));
+    EXPECT_EQ (text.indexOf ("<PARAM "), previous + 1);
+}
+
+TEST_F (ProcessorState, RestoreEndsWithTheSavedSlopeCodesAfterTheCutQParametersMove)
+{
+    set (ParamIDs::lowCutQ, 1.5f);
+    set (ParamIDs::highCutQ, 0.6f);
+    processor.bandQ.front() = 6.04f;
+    processor.bandQ.back() = 10.0f;
+    const auto blob = save (processor);
+
+    QUORRELAudioProcessor other;
+    ParameterAccess::write (other.apvts, ParamIDs::lowCutQ, 0.5f);
+    ParameterAccess::write (other.apvts, ParamIDs::highCutQ, 2.0f);
+    restore (other, blob);
+
+    EXPECT_FLOAT_EQ (other.bandQ.front().load(), 6.04f);
+    EXPECT_FLOAT_EQ (other.bandQ.back().load(), 10.0f);
+}
+
+TEST_F (ProcessorState, MissingAttributesKeepOrDefaultAsTheFormatSays)
+{
+    makeEveryValueUnusual (processor);
+    const auto blob = editedBlob ([] (juce::XmlElement& xml)
+    {
+        xml.removeAttribute ("bandQ3");
+        xml.removeAttribute ("band1IsShelf");
+        xml.removeAttribute ("band1RememberedQ");
+    });
+
+    QUORRELAudioProcessor target;
+    target.bandQ[3] = 2.5f;
+    target.band1IsShelf = true;
+    target.band1RememberedQ = 3.0f;
+    restore (target, blob);
+
+    EXPECT_FLOAT_EQ (target.bandQ[3].load(), 2.5f);
+    EXPECT_FALSE (target.band1IsShelf.load());
+    EXPECT_FLOAT_EQ (target.band1RememberedQ.load(), 0.707f);
+
+    for (size_t i : { 0u, 1u, 2u, 4u, 5u, 6u, 7u })
+        EXPECT_EQ (target.bandQ[i].load(), processor.bandQ[i].load()) << i;
+}
+
+TEST_F (ProcessorState, ShelfFlagTextForms)
+{
+    struct Case { const char* text; bool shelf; };
+    const Case cases[] { { "1", true }, { "true", true }, { "yes", true }, { " 1", true }, { "T", true },
+                         { "0", false }, { "false", false }, { "", false }, { "no", false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto blob = editedBlob ([&c] (juce::XmlElement& xml) { xml.setAttribute ("band6IsShelf", c.text); });
+        processor.band6IsShelf = ! c.shelf;
+        restore (processor, blob);
+        EXPECT_EQ (processor.band6IsShelf.load(), c.shelf);
+    }
+}
+
+TEST_F (ProcessorState, RootTagIsMatchedWithoutRegardToCase)
+{
+    struct Case { const char* tag; bool accepted; };
+    const Case cases[] { { "parameters", true }, { "PARAMETERS", true }, { "Params", false }, { "PARAM", false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.tag);
+        QUORRELAudioProcessor source;
+        makeEveryValueUnusual (source);
+        juce::MemoryBlock sourceBlob;
+        source.getStateInformation (sourceBlob);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (sourceBlob.getData(), (int) sourceBlob.getSize());
+        xml->setTagName (c.tag);
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+
+        QUORRELAudioProcessor target;
+        const auto before = snapshot (target);
+        restore (target, blob);
+        EXPECT_EQ (snapshot (target), c.accepted ? snapshot (source) : before);
+    }
+}
+
+TEST_F (ProcessorState, UnacceptableBlobsChangeNothing)
+{
+    makeEveryValueUnusual (processor);
+    const auto good = save (processor);
+    const auto* goodBytes = static_cast<const char*> (good.getData());
+
+    const auto withLength = [&] (int32_t length)
+    {
+        juce::MemoryBlock blob (good);
+        blob.copyFrom (&length, 4, 4);
+        return blob;
+    };
+    auto wrongMagic = good;
+    static_cast<char*> (wrongMagic.getData())[0] = 0x57;
+
+    const juce::MemoryBlock blobs[] {
+        juce::MemoryBlock(),
+        juce::MemoryBlock (goodBytes, 8),
+        withLength (0),
+        withLength (-5),
+        wrongMagic,
+        juce::MemoryBlock ("<Parameters bandQ1=\"3\"/>", 24),
+    };
+
+    QUORRELAudioProcessor target;
+    const auto before = snapshot (target);
+
+    for (size_t i = 0; i < std::size (blobs); ++i)
+    {
+        SCOPED_TRACE (i);
+        restore (target, blobs[i]);
+        EXPECT_EQ (snapshot (target), before);
+    }
+
+    target.setStateInformation (nullptr, 0);
+    EXPECT_EQ (snapshot (target), before);
+}
+
+TEST_F (ProcessorState, LengthFieldBeyondTheDataReadsWhatIsThere)
+{
+    processor.bandQ[2] = 3.25f;
+    auto blob = save (processor);
+    const int32_t huge = 1 << 30;
+    blob.copyFrom (&huge, 4, 4);
+
+    QUORRELAudioProcessor target;
+    restore (target, blob);
+    EXPECT_FLOAT_EQ (target.bandQ[2].load(), 3.25f);
+}
+
+// A damaged blob must not plant a Q that the bell design divides by, or a NaN.
+TEST_F (ProcessorState, DamagedQsAreLimitedToTheQKnobRange)
+{
+    struct Case { const char* text; float stored; };
+    const Case cases[] { { "0", 0.03f }, { "-4", 0.03f }, { "0.01", 0.03f }, { "abc", 0.03f }, { "1e9", 20.0f },
+                         { "1e400", 0.707f }, { "nan", 0.707f }, { "inf", 0.707f }, { "-inf", 0.707f },
+                         { "2.5", 2.5f }, { "0.0300000007", 0.03f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto blob = editedBlob ([&c] (juce::XmlElement& xml)
+        {
+            xml.setAttribute ("bandQ2", c.text);
+            xml.setAttribute ("bandQ0", c.text);
+            xml.setAttribute ("band1RememberedQ", c.text);
+            xml.setAttribute ("band6RememberedQ", c.text);
+        });
+
+        QUORRELAudioProcessor target;
+        restore (target, blob);
+        EXPECT_FLOAT_EQ (target.bandQ[2].load(), c.stored);
+        EXPECT_FLOAT_EQ (target.bandQ[0].load(), c.stored);
+        EXPECT_FLOAT_EQ (target.band1RememberedQ.load(), c.stored);
+        EXPECT_FLOAT_EQ (target.band6RememberedQ.load(), c.stored);
+    }
+}
+
+TEST_F (ProcessorState, ZeroQInABlobStillProcessesSound)
+{
+    set (ParamIDs::band2Gain, 6.0f);
+    const auto blob = editedBlob ([] (juce::XmlElement& xml) { xml.setAttribute ("bandQ2", "0"); });
+    restore (processor, blob);
+
+    const auto gainDb = measureGainDb (151.0, 0.5);
+    EXPECT_TRUE (std::isfinite (gainDb));
+    EXPECT_GT (gainDb, outputStageDb());   // the broad bell still lifts its centre
+}
+} // namespace
+
+namespace
+{
+TEST_F (ProcessorState, NonNumericParameterValuesFallBackToTheDefault)
+{
+    set (ParamIDs::band3Gain, 9.0f);
+    set (ParamIDs::band3Freq, 500.0f);
+    const auto blob = editedBlob ([] (juce::XmlElement& xml)
+    {
+        for (auto* param : xml.getChildIterator())
+            if (param->getStringAttribute ("id") == "band3_gain" || param->getStringAttribute ("id") == "band3_freq")
+                param->setAttribute ("value", "nan");
+    });
+
+    restore (processor, blob);
+    EXPECT_FLOAT_EQ (get (ParamIDs::band3Gain), 0.0f);
+    EXPECT_FLOAT_EQ (get (ParamIDs::band3Freq), 381.0f);
+    EXPECT_NEAR (measureGainDb (381.0, 0.25), outputStageDb(), 0.05);
+}
+} // namespace
