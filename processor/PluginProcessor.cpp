@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "ParamIDs.h"
+#include "editor/PluginEditor.h"
 
 namespace
 {
@@ -213,7 +214,7 @@ bool QUORRELAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* QUORRELAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new QUORRELAudioProcessorEditor (*this);
 }
 
 bool QUORRELAudioProcessor::hasEditor() const { return true; }

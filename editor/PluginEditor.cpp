@@ -1,0 +1,389 @@
+#include "editor/PluginEditor.h"
+
+#include <cmath>
+#include "BinaryData.h"
+#include "editor/Layout.h"
+#include "engine/SlopeCode.h"
+#include "processor/ParamIDs.h"
+#include "processor/ParameterAccess.h"
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+const juce::Colour windowFillColour { Layout::fillColourArgb };
+const juce::Colour inkColour { Layout::inkColourArgb };
+constexpr float bubbleFontHeight = 18.0f;
+constexpr int bubblePadding = 18;
+constexpr int labelEdgeMargin = 7;
+constexpr int graphLabelDropBelow = 37;   // used when there is no room above the handle
+constexpr int refreshPeriodMs = 33;
+
+bool isBand (int element) noexcept { return element >= 1 && element <= 6; }
+bool isCut (int element) noexcept { return element == 0 || element == 7; }
+
+juce::Rectangle<int> toRectangle (Layout::Box box) { return { box.x, box.y, box.w, box.h }; }
+
+juce::Image loadPicture (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
+
+int bubbleWidth (const juce::String& text)
+{
+    return (int) std::ceil (juce::Font (bubbleFontHeight).getStringWidthFloat (text)) + bubblePadding;
+}
+
+juce::String valueTextOf (const juce::AudioProcessorValueTreeState& apvts, const juce::String& parameterID)
+{
+    if (auto* parameter = apvts.getParameter (parameterID))
+        return parameter->getCurrentValueAsText();
+
+    return {};
+}
+
+juce::String toneText (float tone)
+{
+    if (tone < 0.45f)
+        return "darker";
+
+    return tone > 0.55f ? "brighter" : "neutral";
+}
+
+const juce::String& frequencyParameterOf (int element)
+{
+    static const juce::String bandIds[] { ParamIDs::band1Freq, ParamIDs::band2Freq, ParamIDs::band3Freq,
+                                          ParamIDs::band4Freq, ParamIDs::band5Freq, ParamIDs::band6Freq };
+    if (element == 0)
+        return ParamIDs::lowCutFreq;
+
+    return element == 7 ? ParamIDs::highCutFreq : bandIds[element - 1];
+}
+} // namespace
+
+QUORRELAudioProcessorEditor::QUORRELAudioProcessorEditor (QUORRELAudioProcessor& processorToEdit)
+    : juce::AudioProcessorEditor (processorToEdit),
+      processor (processorToEdit),
+      eqGraph (processorToEdit),
+      presetMenu (processorToEdit),
+      logoLink (LogoLinkComponent::productPageUrl())
+{
+    backgroundImage = loadPicture (BinaryData::QUORREL_Ui_Change_BG_4_png, BinaryData::QUORREL_Ui_Change_BG_4_pngSize);
+    extendedBackgroundImage = loadPicture (BinaryData::QUORREL_Ui_Change_BG_5_extended_png,
+                                           BinaryData::QUORREL_Ui_Change_BG_5_extended_pngSize);
+    cutBackgroundImage = loadPicture (BinaryData::QUORREL_Ui_Change_BG_4_dbOct_png,
+                                      BinaryData::QUORREL_Ui_Change_BG_4_dbOct_pngSize);
+    extendedCutBackgroundImage = loadPicture (BinaryData::QUORREL_Ui_Change_BG_5_extended_dbOct_png,
+                                              BinaryData::QUORREL_Ui_Change_BG_5_extended_dbOct_pngSize);
+
+    // The panel is drawn at half its picture's size; without a picture the window keeps its
+    // nominal width and the fallback height.
+    if (backgroundImage.isValid())
+        setSize ((int) ((float) backgroundImage.getWidth() * 0.5f), (int) ((float) backgroundImage.getHeight() * 0.5f));
+    else
+        setSize (Layout::windowWidth, Layout::fallbackWindowHeight);
+
+    setResizable (false, false);
+    setOpaque (false);
+
+    configureKnob (gainSlider, "Gain", "0.0 dB", ParamIDs::gainGlobal, gainAttachment);
+    configureKnob (freqSlider, "Freq", "1.0 kHz", ParamIDs::freqGlobal, freqAttachment);
+    configureKnob (qSlider, "Q", "Q", ParamIDs::qGlobal, qAttachment);
+    qSlider.addListener (this);
+    gainSlider.addListener (this);
+    freqSlider.addListener (this);
+    configureKnob (toneSlider, "Tone", "Neutral", ParamIDs::tone, toneAttachment);
+
+    for (auto* child : std::initializer_list<juce::Component*> { &gainSlider, &freqSlider, &qSlider, &toneSlider,
+                                                                 &eqGraph, &presetMenu, &logoLink })
+        addAndMakeVisible (child);
+
+    // The background picture already shows the caret; the closed menu only catches the click.
+    presetMenu.showClosedImage = false;
+
+    for (auto* bubble : { &graphValueLabel, &qValueLabel, &gainValueLabel, &freqValueLabel, &toneValueLabel })
+        configureBubble (*bubble);
+
+    processor.apvts.addParameterListener (ParamIDs::qGlobal, this);
+
+    glowMaskImage = loadPicture (BinaryData::QUORREL_glow_mask_png, BinaryData::QUORREL_glow_mask_pngSize);
+
+    // GlowSettings' defaults are this window's glow.
+    glowOverlay = std::make_unique<GlowOverlay> (GlowSettings {});
+    glowOverlay->setMask (glowMaskImage);
+    glowOverlay->setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (*glowOverlay);
+    glowOverlay->setBounds (0, 0, Layout::windowWidth, Layout::fallbackWindowHeight);
+    glowOverlay->toFront (false);
+    glowOverlay->triggerPulse();
+
+    startTimer (refreshPeriodMs);
+}
+
+QUORRELAudioProcessorEditor::~QUORRELAudioProcessorEditor()
+{
+    // Once this returns, no "q_global" callback is running or can start on any thread.
+    processor.apvts.removeParameterListener (ParamIDs::qGlobal, this);
+    stopTimer();
+
+    for (auto* knob : { &qSlider, &gainSlider, &freqSlider })
+        knob->removeListener (this);
+
+    glowOverlay.reset();
+
+    for (auto* knob : { &gainSlider, &freqSlider, &qSlider, &toneSlider })
+        knob->setLookAndFeel (nullptr);
+}
+
+void QUORRELAudioProcessorEditor::configureKnob (juce::Slider& knob, const juce::String& name, const juce::String& tooltip,
+                                                 const juce::String& parameterID,
+                                                 std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment)
+{
+    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    knob.setLookAndFeel (&neomorphicLookAndFeel);
+    knob.setName (name);
+    knob.setTooltip (tooltip);
+    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, parameterID, knob);
+}
+
+void QUORRELAudioProcessorEditor::configureBubble (juce::Label& bubble)
+{
+    bubble.setFont (juce::Font (bubbleFontHeight));
+    bubble.setColour (juce::Label::textColourId, juce::Colours::white);
+    bubble.setColour (juce::Label::backgroundColourId, inkColour.withAlpha (0.9f));
+    bubble.setJustificationType (juce::Justification::centred);
+    bubble.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (bubble);
+    bubble.setVisible (false);
+    bubble.toFront (false);
+}
+
+//==============================================================================
+const juce::Image& QUORRELAudioProcessorEditor::getCurrentBackground() const noexcept
+{
+    const bool cutSelected = isCut (processor.selectedBand.load());
+
+    if (extendedScale)
+        return cutSelected ? extendedCutBackgroundImage : extendedBackgroundImage;
+
+    return cutSelected ? cutBackgroundImage : backgroundImage;
+}
+
+void QUORRELAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (windowFillColour);
+
+    if (const auto& picture = getCurrentBackground(); picture.isValid())
+        g.drawImage (picture, getLocalBounds().toFloat(), juce::RectanglePlacement::fillDestination);
+}
+
+void QUORRELAudioProcessorEditor::resized()
+{
+    for (auto* child : std::initializer_list<juce::Component*> { &gainSlider, &freqSlider, &qSlider, &toneSlider,
+                                                                 &eqGraph, &presetMenu })
+        child->setVisible (true);
+
+    if (glowOverlay != nullptr)
+    {
+        glowOverlay->setBounds (getLocalBounds());
+        glowOverlay->setVisible (true);
+        glowOverlay->toFront (false);
+    }
+
+    gainSlider.setBounds (toRectangle (Layout::gainKnob));
+    freqSlider.setBounds (toRectangle (Layout::freqKnob));
+    qSlider.setBounds (toRectangle (Layout::qKnob));
+    toneSlider.setBounds (toRectangle (Layout::toneKnob));
+    eqGraph.setBounds (toRectangle (Layout::display));
+    presetMenu.setBounds (toRectangle (Layout::presetMenuBounds (getWidth())));
+    presetMenu.closedArea = toRectangle (Layout::presetMenuClosedArea);
+    logoLink.setBounds (toRectangle (Layout::logoBounds (getWidth(), getHeight())));
+    presetMenu.openArea = toRectangle (Layout::presetMenuOpenArea);
+}
+
+//==============================================================================
+void QUORRELAudioProcessorEditor::timerCallback()
+{
+    const int selected = processor.selectedBand.load();
+
+    updateScale();
+
+    const auto& apvts = processor.apvts;
+    const float gain = ParameterAccess::read (apvts, ParamIDs::gainGlobal);
+    const float frequency = ParameterAccess::read (apvts, ParamIDs::freqGlobal);
+    const float q = ParameterAccess::read (apvts, ParamIDs::qGlobal);
+    syncKnobs (selected, gain, frequency, q);
+
+    if (const bool bandSelected = isBand (selected); gainSlider.isEnabled() != bandSelected)
+        gainSlider.setEnabled (bandSelected);
+
+    const bool dragging = eqGraph.dragMoved;
+    updateKnobBubble (qValueLabel, qSlider, true, [&] { return qBubbleText (selected, q); });
+    // Gain and frequency read exactly as the host shows these parameters, so they share its text.
+    updateKnobBubble (gainValueLabel, gainSlider, ! dragging, [&] { return valueTextOf (apvts, ParamIDs::gainGlobal); });
+    updateKnobBubble (freqValueLabel, freqSlider, ! dragging, [&] { return valueTextOf (apvts, ParamIDs::freqGlobal); });
+    updateKnobBubble (toneValueLabel, toneSlider, true, [&] { return toneText (ParameterAccess::read (apvts, ParamIDs::tone)); });
+    updateGraphLabel();
+
+    followSelectionOrFeedGlow (selected);
+    eqGraph.repaint();
+}
+
+void QUORRELAudioProcessorEditor::updateScale()
+{
+    bool anyBeyondNormal = false;
+
+    for (int band = 1; band <= 6; ++band)
+        anyBeyondNormal = anyBeyondNormal || std::abs (ParameterAccess::read (processor.apvts, ParamIDs::bandGain (band))) >= Layout::normalGainRangeDb;
+
+    if (anyBeyondNormal == extendedScale)
+        return;
+
+    extendedScale = anyBeyondNormal;
+    eqGraph.extendedScale = anyBeyondNormal;
+    repaint();
+}
+
+void QUORRELAudioProcessorEditor::syncKnobs (int selected, float gain, float frequency, float q)
+{
+    auto follow = [] (juce::Slider& knob, float target, float threshold)
+    {
+        if (std::abs (knob.getValue() - (double) target) > (double) threshold)
+            knob.setValue (target, juce::dontSendNotification);
+    };
+
+    follow (gainSlider, gain, 0.01f);
+    follow (freqSlider, frequency, 0.1f);
+    // A selected cut shows its own slope code.
+    follow (qSlider, isCut (selected) ? processor.bandQ[(size_t) selected].load() : q, 0.001f);
+}
+
+juce::String QUORRELAudioProcessorEditor::qBubbleText (int selected, float q) const
+{
+    // A cut names the slope its own code gives, the one that is processed and drawn.
+    if (isCut (selected))
+        return juce::String (SlopeCode::decibelsPerOctave (processor.bandQ[(size_t) selected].load())) + " dB/oct";
+
+    return "Q: " + juce::String (q, 2);
+}
+
+bool QUORRELAudioProcessorEditor::isPointerEngaged (const juce::Component& control) const
+{
+    return control.isMouseOver (false) || control.isMouseButtonDown (false);
+}
+
+template <typename TextMaker>
+void QUORRELAudioProcessorEditor::updateKnobBubble (juce::Label& bubble, const juce::Slider& knob, bool allowed,
+                                                    TextMaker&& makeText)
+{
+    if (! allowed || ! isPointerEngaged (knob))
+    {
+        bubble.setVisible (false);
+        return;
+    }
+
+    const auto text = makeText();
+    bubble.setText (text, juce::dontSendNotification);
+    const int width = bubbleWidth (text);
+    bubble.setBounds (knob.getX() + knob.getWidth() / 2 - width / 2, knob.getY() - Layout::bubbleOffsetAboveKnob,
+                      width, Layout::bubbleHeight);
+    bubble.setVisible (true);
+    bubble.toFront (false);
+}
+
+void QUORRELAudioProcessorEditor::updateGraphLabel()
+{
+    if (! eqGraph.hoverVisible)
+    {
+        graphValueLabel.setVisible (false);
+        return;
+    }
+
+    const auto text = eqGraph.hoverText;
+    graphValueLabel.setText (text, juce::dontSendNotification);
+    const int width = bubbleWidth (text);
+    const float px = (float) eqGraph.getX() + eqGraph.hoverPosition.x;
+    const float py = (float) eqGraph.getY() + eqGraph.hoverPosition.y;
+
+    int x = (int) px - width / 2;
+    if (x < labelEdgeMargin)
+        x = labelEdgeMargin;
+    if (x + width > getWidth() - labelEdgeMargin)
+        x = getWidth() - width - labelEdgeMargin;
+
+    int y = (int) py - Layout::bubbleOffsetAboveKnob;
+    if (y < labelEdgeMargin)
+        y = (int) py + graphLabelDropBelow;
+    if (y + Layout::bubbleHeight > getHeight() - labelEdgeMargin)
+        y = labelEdgeMargin;
+
+    graphValueLabel.setBounds (x, y, width, Layout::bubbleHeight);
+    graphValueLabel.setVisible (true);
+    graphValueLabel.toFront (false);
+}
+
+void QUORRELAudioProcessorEditor::followSelectionOrFeedGlow (int selected)
+{
+    if (selected != lastSelectedBand)
+    {
+        // A selection made elsewhere (a program, or before the window opened) still brings the
+        // band's own Q into the knob's parameter.
+        lastSelectedBand = selected;
+
+        if (isBand (selected))
+            ParameterAccess::write (processor.apvts, ParamIDs::qGlobal, processor.bandQ[(size_t) selected].load());
+
+        return;
+    }
+
+    if (glowOverlay == nullptr)
+        return;
+
+    glowOverlay->setSignalActive (processor.signalPresent.load());
+
+    const auto pointer = getMouseXYRelative();
+    const float mx = juce::jlimit (0.0f, 1.0f, (float) pointer.x / (float) getWidth());
+    const float my = juce::jlimit (0.0f, 1.0f, (float) pointer.y / (float) getHeight());
+    glowOverlay->setSpotPosition (mx, my);
+}
+
+//==============================================================================
+void QUORRELAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
+{
+    const int selected = processor.selectedBand.load();
+    const auto value = (float) slider->getValue();
+
+    if (slider == &gainSlider)
+    {
+        if (isBand (selected))
+        {
+            ParameterAccess::write (processor.apvts, ParamIDs::bandGain (selected), value);
+            eqGraph.repaint();
+        }
+    }
+    else if (slider == &freqSlider)
+    {
+        // The element's own parameter clamps to its range (a cut's range is narrower).
+        if (selected >= 0 && selected <= 7)
+        {
+            ParameterAccess::write (processor.apvts, frequencyParameterOf (selected), value);
+            eqGraph.repaint();
+        }
+    }
+    else if (slider == &qSlider && isCut (selected))
+    {
+        const float snapped = SlopeCode::snap (value);
+
+        if (std::abs (snapped - value) > 0.001f)
+        {
+            qSlider.setValue (snapped, juce::dontSendNotification);
+            ParameterAccess::write (processor.apvts, ParamIDs::qGlobal, snapped);
+        }
+    }
+}
+
+void QUORRELAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (parameterID != ParamIDs::qGlobal)
+        return;
+
+    if (const int selected = processor.selectedBand.load(); selected >= 0 && selected < QUORRELAudioProcessor::numElements)
+        processor.bandQ[(size_t) selected].store (newValue);
+}

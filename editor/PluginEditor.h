@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include "editor/EQGraphComponent.h"
+#include "editor/GlowOverlay.h"
+#include "editor/LogoLinkComponent.h"
+#include "editor/NeomorphicLookAndFeel.h"
+#include "editor/PresetMenuComponent.h"
+
+class QUORRELAudioProcessor;
+
+/**
+    The plug-in window: the panel picture with four knobs bound to the global trio and "tone",
+    the response display, the program menu, the logo link, five value bubbles and the glow on top.
+
+    Everything runs on the message thread except parameterChanged, which runs on whichever
+    thread changes "q_global" and only touches the processor's atomics. The destructor detaches
+    that listener before anything else goes, so no callback reaches a half-destroyed editor.
+*/
+class QUORRELAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                    public juce::Timer,
+                                    public juce::Slider::Listener,
+                                    public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    explicit QUORRELAudioProcessorEditor (QUORRELAudioProcessor& processorToEdit);
+    ~QUORRELAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** Every 33 ms: scale, knobs, Gain enablement, bubbles, selection follow-up, glow, display. */
+    void timerCallback() override;
+
+    /** Copies a turned Gain or Freq knob into the selected element, snaps the Q knob to slopes. */
+    void sliderValueChanged (juce::Slider* slider) override;
+
+    /** "q_global" only: stores the new plain value into the selected element's bandQ entry. */
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** The background picture paint() draws for the current scale and selection. */
+    [[nodiscard]] const juce::Image& getCurrentBackground() const noexcept;
+
+    // The controls are public so tests can drive them; in the product only the framework
+    // reaches the editor. Declaration order is teardown order.
+    QUORRELAudioProcessor& processor;
+    NeomorphicLookAndFeel neomorphicLookAndFeel;
+    juce::Image backgroundImage;
+    juce::Image extendedBackgroundImage;
+    juce::Image cutBackgroundImage;
+    juce::Image extendedCutBackgroundImage;
+    bool extendedScale = false;
+    EQGraphComponent eqGraph;
+    PresetMenuComponent presetMenu;
+    LogoLinkComponent logoLink;
+    juce::Slider gainSlider, freqSlider, qSlider, toneSlider;
+    juce::Label graphValueLabel, gainValueLabel, freqValueLabel, qValueLabel, toneValueLabel;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> gainAttachment, freqAttachment,
+        qAttachment, toneAttachment;
+    int lastSelectedBand = -1;
+    std::unique_ptr<GlowOverlay> glowOverlay;
+    juce::Image glowMaskImage;
+
+protected:
+    /** True while the pointer is over the control or pressing it: its value bubble shows then. */
+    [[nodiscard]] virtual bool isPointerEngaged (const juce::Component& control) const;
+
+private:
+    void configureKnob (juce::Slider& knob, const juce::String& name, const juce::String& tooltip,
+                        const juce::String& parameterID,
+                        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment);
+    void configureBubble (juce::Label& bubble);
+
+    void updateScale();
+    void syncKnobs (int selected, float gain, float frequency, float q);
+    template <typename TextMaker>
+    void updateKnobBubble (juce::Label& bubble, const juce::Slider& knob, bool allowed, TextMaker&& makeText);
+    void updateGraphLabel();
+    void followSelectionOrFeedGlow (int selected);
+
+    [[nodiscard]] juce::String qBubbleText (int selected, float q) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QUORRELAudioProcessorEditor)
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/PluginEditor.h"
+#include "processor/ParamIDs.h"
+#include "processor/ParameterAccess.h"
+#include "processor/PluginProcessor.h"
+
+namespace EditorTest
+{
+/** The editor with the pointer replaced: a test says which controls are hovered or pressed. */
+class Editor final : public QUORRELAudioProcessorEditor
+{
+public:
+    using QUORRELAudioProcessorEditor::QUORRELAudioProcessorEditor;
+
+    std::set<const juce::Component*> engaged;
+
+protected:
+    bool isPointerEngaged (const juce::Component& control) const override { return engaged.count (&control) > 0; }
+};
+
+/** A pointer event on a component, at a position in its own coordinates. */
+inline juce::MouseEvent pointerEvent (juce::Component& target, juce::Point<float> position,
+                                      juce::ModifierKeys modifiers = {}, juce::Point<float> downPosition = {})
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), position, modifiers, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &target, &target, now, downPosition, now, 1, false };
+}
+
+/** A press and release without movement on a component. */
+inline void click (juce::Component& target, juce::Point<float> position)
+{
+    target.mouseDown (pointerEvent (target, position, juce::ModifierKeys::leftButtonModifier, position));
+    target.mouseUp (pointerEvent (target, position, {}, position));
+}
+
+/** Width a bubble takes for a text: the text in the bubble font, rounded up, plus 9 px each side. */
+inline int bubbleWidthFor (const juce::String& text)
+{
+    return (int) std::ceil (juce::Font (18.0f).getStringWidthFloat (text)) + 18;
+}
+
+/** A prepared processor (as a host leaves it) with an open, visible editor on it. */
+class Fixture : public ::testing::Test
+{
+protected:
+    static constexpr double sampleRate = 48000.0;
+
+    void SetUp() override
+    {
+        processor.setRateAndBufferSizeDetails (sampleRate, 512);
+        processor.prepareToPlay (sampleRate, 512);
+        editor = std::make_unique<Editor> (processor);
+        editor->setVisible (true);
+    }
+
+    void TearDown() override { editor.reset(); }
+
+    void set (const juce::String& id, float plainValue) { ParameterAccess::write (processor.apvts, id, plainValue); }
+    [[nodiscard]] float get (const juce::String& id) const { return ParameterAccess::read (processor.apvts, id); }
+
+    /** Turns a knob as the user would: the knob notifies its attachment and the editor. */
+    static void turn (juce::Slider& knob, double value) { knob.setValue (value, juce::sendNotificationSync); }
+
+    /** Shows every knob bubble and runs one refresh. */
+    void tickWithKnobsEngaged()
+    {
+        editor->engaged = { &editor->gainSlider, &editor->freqSlider, &editor->qSlider, &editor->toneSlider };
+        editor->timerCallback();
+    }
+
+    /** A click on a display handle, as the pointer makes it. */
+    void clickHandle (int handle) { click (editor->eqGraph, editor->eqGraph.getHandlePosition (handle)); }
+
+    QUORRELAudioProcessor processor;
+    std::unique_ptr<Editor> editor;
+};
+} // namespace EditorTest

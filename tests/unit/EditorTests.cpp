@@ -1,0 +1,739 @@
+#include "EditorTestSupport.h"
+
+#include <cmath>
+#include <map>
+
+using namespace EditorTest;
+
+namespace
+{
+// Slope code of k stages, from its definition: ((k * 12) - 12) * 9.9 / 60 + 0.1.
+float slopeCode (int stages) { return ((float) (stages * 12) - 12.0f) * 9.9f / 60.0f + 0.1f; }
+
+// The display's x of a cut or band handle: plot inset 10 px, plot width 465, log axis 20 Hz..20 kHz.
+float handleX (float frequencyHz, float offset)
+{
+    return 10.0f + 465.0f * std::log (frequencyHz / 20.0f) / std::log (1000.0f) + offset;
+}
+} // namespace
+
+//==============================================================================
+using EditorWindow = Fixture;
+
+TEST_F (EditorWindow, OpensAtHalfThePanelPictureWithHiddenBubblesAndAPulsingOverlay)
+{
+    EXPECT_EQ (editor->getWidth(), 694);
+    EXPECT_EQ (editor->getHeight(), 606);
+    EXPECT_FALSE (editor->isResizable());
+
+    // The overlay is placed after the first layout pass, at the fallback size, one row taller.
+    ASSERT_NE (editor->glowOverlay, nullptr);
+    EXPECT_EQ (editor->glowOverlay->getBounds(), juce::Rectangle<int> (0, 0, 694, 607));
+    EXPECT_TRUE (editor->glowOverlay->isPulseActive());
+    bool clicks = true, childClicks = true;
+    editor->glowOverlay->getInterceptsMouseClicks (clicks, childClicks);
+    EXPECT_FALSE (clicks);
+
+    for (auto* bubble : { &editor->graphValueLabel, &editor->qValueLabel, &editor->gainValueLabel,
+                          &editor->freqValueLabel, &editor->toneValueLabel })
+    {
+        EXPECT_FALSE (bubble->isVisible());
+        EXPECT_EQ (bubble->getParentComponent(), editor.get());
+    }
+}
+
+TEST_F (EditorWindow, LayoutPassPlacesEveryChild)
+{
+    editor->resized();
+
+    const struct
+    {
+        const char* name;
+        juce::Component* child;
+        juce::Rectangle<int> bounds;
+    } cases[] {
+        { "gain knob", &editor->gainSlider, { 155, 178, 90, 90 } },
+        { "freq knob", &editor->freqSlider, { 251, 178, 90, 90 } },
+        { "q knob", &editor->qSlider, { 347, 178, 90, 90 } },
+        { "tone knob", &editor->toneSlider, { 443, 178, 90, 90 } },
+        { "display", &editor->eqGraph, { 108, 288, 485, 217 } },
+        { "menu", &editor->presetMenu, { 528, 4, 181, 201 } },
+        { "logo", &editor->logoLink, { 330, 30, 33, 85 } },
+        { "overlay", editor->glowOverlay.get(), { 0, 0, 694, 606 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (c.child->getBounds(), c.bounds);
+        EXPECT_TRUE (c.child->isVisible());
+    }
+
+    EXPECT_EQ (editor->presetMenu.closedArea, juce::Rectangle<int> (76, 3, 87, 88));
+    EXPECT_EQ (editor->presetMenu.openArea, juce::Rectangle<int> (0, 0, 181, 201));
+    EXPECT_FALSE (editor->presetMenu.showClosedImage);
+    // The glow stays the topmost child.
+    EXPECT_EQ (editor->getChildComponent (editor->getNumChildComponents() - 1), editor->glowOverlay.get());
+}
+
+TEST_F (EditorWindow, KnobsAreBoundToTheirParametersAndDrawnByTheEditorsLook)
+{
+    const struct
+    {
+        juce::Slider* knob;
+        const char* name;
+        const char* tooltip;
+        juce::String parameterID;
+        float value;
+    } cases[] {
+        { &editor->gainSlider, "Gain", "0.0 dB", ParamIDs::gainGlobal, -7.5f },
+        { &editor->freqSlider, "Freq", "1.0 kHz", ParamIDs::freqGlobal, 3210.0f },
+        { &editor->qSlider, "Q", "Q", ParamIDs::qGlobal, 2.5f },
+        { &editor->toneSlider, "Tone", "Neutral", ParamIDs::tone, 0.8f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (c.knob->getName(), c.name);
+        EXPECT_EQ (c.knob->getTooltip(), c.tooltip);
+        EXPECT_EQ (c.knob->getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+        EXPECT_EQ (c.knob->getTextBoxPosition(), juce::Slider::NoTextBox);
+        EXPECT_EQ (&c.knob->getLookAndFeel(), &editor->neomorphicLookAndFeel);
+
+        turn (*c.knob, c.value);
+        EXPECT_NEAR (get (c.parameterID), c.value, 1e-4f);
+    }
+}
+
+TEST_F (EditorWindow, TurningToneChangesNothingButTone)
+{
+    set (ParamIDs::gainGlobal, 4.0f);
+    clickHandle (2);
+    const auto band2Gain = get (ParamIDs::band2Gain);
+
+    turn (editor->toneSlider, 0.9);
+
+    EXPECT_NEAR (get (ParamIDs::tone), 0.9f, 1e-6f);
+    EXPECT_EQ (get (ParamIDs::band2Gain), band2Gain);
+    EXPECT_EQ (processor.selectedBand.load(), 2);
+}
+
+TEST_F (EditorWindow, ClicksPassThroughBubblesAndOverlayToTheControlsBeneath)
+{
+    editor->resized();
+    editor->eqGraph.hoverVisible = true;
+    editor->eqGraph.hoverText = "381 Hz, 0.0 dB";
+    editor->eqGraph.hoverPosition = { 200.0f, 120.0f };
+    tickWithKnobsEngaged();
+    ASSERT_TRUE (editor->graphValueLabel.isVisible());
+    ASSERT_TRUE (editor->gainValueLabel.isVisible());
+
+    EXPECT_EQ (editor->getComponentAt (editor->graphValueLabel.getBounds().getCentre()), &editor->eqGraph);
+    EXPECT_EQ (editor->getComponentAt (editor->gainSlider.getBounds().getCentre()), &editor->gainSlider);
+    EXPECT_EQ (editor->getComponentAt (editor->toneSlider.getBounds().getCentre()), &editor->toneSlider);
+    // The bubble above the Gain knob lies over bare panel: the click lands on the editor itself.
+    EXPECT_EQ (editor->getComponentAt (editor->gainValueLabel.getBounds().getCentre()), editor.get());
+}
+
+//==============================================================================
+using EditorBubbles = Fixture;
+
+TEST_F (EditorBubbles, KnobBubblesReadTheirParameterAndSitCentredAboveTheirKnob)
+{
+    const struct
+    {
+        juce::String parameterID;
+        float value;
+        juce::Label QUORRELAudioProcessorEditor::*bubble;
+        int knobCentreX;
+        const char* text;
+    } cases[] {
+        { ParamIDs::qGlobal, 0.707f, &QUORRELAudioProcessorEditor::qValueLabel, 392, "Q: 0.71" },
+        { ParamIDs::qGlobal, 12.345f, &QUORRELAudioProcessorEditor::qValueLabel, 392, "Q: 12.35" },
+        { ParamIDs::freqGlobal, 999.0f, &QUORRELAudioProcessorEditor::freqValueLabel, 296, "999 Hz" },
+        { ParamIDs::freqGlobal, 1000.0f, &QUORRELAudioProcessorEditor::freqValueLabel, 296, "1.0 kHz" },
+        { ParamIDs::freqGlobal, 2420.0f, &QUORRELAudioProcessorEditor::freqValueLabel, 296, "2.4 kHz" },
+        { ParamIDs::freqGlobal, 20.0f, &QUORRELAudioProcessorEditor::freqValueLabel, 296, "20 Hz" },
+        { ParamIDs::gainGlobal, -3.0f, &QUORRELAudioProcessorEditor::gainValueLabel, 200, "-3.0 dB" },
+        { ParamIDs::gainGlobal, 30.0f, &QUORRELAudioProcessorEditor::gainValueLabel, 200, "30.0 dB" },
+        { ParamIDs::tone, 0.44f, &QUORRELAudioProcessorEditor::toneValueLabel, 488, "darker" },
+        { ParamIDs::tone, 0.45f, &QUORRELAudioProcessorEditor::toneValueLabel, 488, "neutral" },
+        { ParamIDs::tone, 0.55f, &QUORRELAudioProcessorEditor::toneValueLabel, 488, "neutral" },
+        { ParamIDs::tone, 0.56f, &QUORRELAudioProcessorEditor::toneValueLabel, 488, "brighter" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        set (c.parameterID, c.value);
+        tickWithKnobsEngaged();
+
+        const auto& bubble = (*editor).*(c.bubble);
+        ASSERT_TRUE (bubble.isVisible());
+        EXPECT_EQ (bubble.getText(), c.text);
+        const int width = bubbleWidthFor (c.text);
+        EXPECT_EQ (bubble.getBounds(), juce::Rectangle<int> (c.knobCentreX - width / 2, 138, width, 33));
+    }
+}
+
+TEST_F (EditorBubbles, ShowOnlyWhileTheirKnobIsEngagedAndGainAndFreqHideDuringAHandleDrag)
+{
+    tickWithKnobsEngaged();
+    for (auto* bubble : { &editor->qValueLabel, &editor->gainValueLabel, &editor->freqValueLabel, &editor->toneValueLabel })
+        EXPECT_TRUE (bubble->isVisible());
+
+    editor->eqGraph.dragMoved = true;
+    editor->timerCallback();
+    EXPECT_TRUE (editor->qValueLabel.isVisible());
+    EXPECT_TRUE (editor->toneValueLabel.isVisible());
+    EXPECT_FALSE (editor->gainValueLabel.isVisible());
+    EXPECT_FALSE (editor->freqValueLabel.isVisible());
+
+    editor->eqGraph.dragMoved = false;
+    editor->engaged = { &editor->freqSlider };
+    editor->timerCallback();
+    EXPECT_TRUE (editor->freqValueLabel.isVisible());
+    for (auto* bubble : { &editor->qValueLabel, &editor->gainValueLabel, &editor->toneValueLabel })
+        EXPECT_FALSE (bubble->isVisible());
+}
+
+TEST_F (EditorBubbles, GainBubbleStillShowsWhileTheGainKnobIsDisabled)
+{
+    ASSERT_EQ (processor.selectedBand.load(), -1);
+    tickWithKnobsEngaged();
+
+    EXPECT_FALSE (editor->gainSlider.isEnabled());
+    EXPECT_TRUE (editor->gainValueLabel.isVisible());
+    EXPECT_EQ (editor->gainValueLabel.getText(), "0.0 dB");
+}
+
+TEST_F (EditorBubbles, GraphLabelFollowsTheHandleAndStaysInsideTheWindow)
+{
+    // Window 694 x 606, display at (108, 288); edge margin 7; 40 above, or 37 below the handle.
+    const juce::String shortText = "381 Hz, 0.0 dB";
+    const juce::String wideText = juce::String::repeatedString ("Wide label ", 9);
+    const int w = bubbleWidthFor (shortText);
+    const int wideW = bubbleWidthFor (wideText);
+    ASSERT_GT (wideW, 694 - 14);
+
+    const struct
+    {
+        const char* name;
+        juce::String text;
+        juce::Point<float> hover;
+        juce::Rectangle<int> expected;
+    } cases[] {
+        { "above the handle", shortText, { 100.0f, 50.0f }, { 208 - w / 2, 298, w, 33 } },
+        { "truncates, then centres", shortText, { 100.7f, 50.9f }, { 208 - w / 2, 298, w, 33 } },
+        { "left edge", shortText, { -150.0f, 50.0f }, { 7, 298, w, 33 } },
+        { "right edge", shortText, { 700.0f, 50.0f }, { 694 - w - 7, 298, w, 33 } },
+        { "wider than the window", wideText, { 100.0f, 50.0f }, { 694 - wideW - 7, 298, wideW, 33 } },
+        { "no room above: below", shortText, { 100.0f, -270.0f }, { 208 - w / 2, 18 + 37, w, 33 } },
+        { "past the bottom: top edge", shortText, { 100.0f, 400.0f }, { 208 - w / 2, 7, w, 33 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        editor->eqGraph.hoverVisible = true;
+        editor->eqGraph.hoverText = c.text;
+        editor->eqGraph.hoverPosition = c.hover;
+        editor->timerCallback();
+
+        EXPECT_TRUE (editor->graphValueLabel.isVisible());
+        EXPECT_EQ (editor->graphValueLabel.getText(), c.text);
+        EXPECT_EQ (editor->graphValueLabel.getBounds(), c.expected);
+    }
+
+    editor->eqGraph.hoverVisible = false;
+    editor->timerCallback();
+    EXPECT_FALSE (editor->graphValueLabel.isVisible());
+}
+
+TEST_F (EditorBubbles, EveryHandleOfTheDisplayNeedsNoEdgeCorrection)
+{
+    editor->resized();
+    const int w = bubbleWidthFor ("16.0 kHz (Low-Pass)");
+
+    for (int handle = 0; handle <= 7; ++handle)
+    {
+        SCOPED_TRACE (handle);
+        const auto position = editor->eqGraph.getHandlePosition (handle);
+        editor->eqGraph.hoverVisible = true;
+        editor->eqGraph.hoverText = "16.0 kHz (Low-Pass)";
+        editor->eqGraph.hoverPosition = position;
+        editor->timerCallback();
+
+        const int px = (int) (108.0f + position.x);
+        const int py = (int) (288.0f + position.y);
+        EXPECT_EQ (editor->graphValueLabel.getBounds(), juce::Rectangle<int> (px - w / 2, py - 40, w, 33));
+    }
+}
+
+//==============================================================================
+using EditorRefresh = Fixture;
+
+TEST_F (EditorRefresh, ScaleWidensAtEighteenDecibelsOnAnyBandAndNarrowsBelow)
+{
+    const struct
+    {
+        juce::String band;
+        float gain;
+        bool extended;
+    } steps[] {
+        { ParamIDs::band3Gain, 17.9f, false },
+        { ParamIDs::band3Gain, 18.0f, true },
+        { ParamIDs::band3Gain, 17.9f, false },
+        { ParamIDs::band6Gain, -18.0f, true },
+        { ParamIDs::band6Gain, -17.9f, false },
+        { ParamIDs::band1Gain, 30.0f, true },
+        { ParamIDs::band1Gain, 0.0f, false },
+        { ParamIDs::band7Gain, 30.0f, false },   // the unused seventh band never counts
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.band + " " + juce::String (step.gain));
+        set (step.band, step.gain);
+        editor->timerCallback();
+        EXPECT_EQ (editor->extendedScale, step.extended);
+        EXPECT_EQ (editor->eqGraph.extendedScale, step.extended);
+    }
+}
+
+TEST_F (EditorRefresh, DisplayScaleIsOnlyOverwrittenWhenTheEditorsOwnScaleChanges)
+{
+    editor->timerCallback();
+    ASSERT_FALSE (editor->extendedScale);
+
+    // A drag may switch the display on its own; a steady tick leaves that alone.
+    editor->eqGraph.extendedScale = true;
+    editor->timerCallback();
+    EXPECT_TRUE (editor->eqGraph.extendedScale);
+}
+
+TEST_F (EditorRefresh, BackgroundFollowsScaleAndCutSelection)
+{
+    const struct
+    {
+        int selected;
+        bool extended;
+        juce::Image QUORRELAudioProcessorEditor::*picture;
+    } cases[] {
+        { -1, false, &QUORRELAudioProcessorEditor::backgroundImage },
+        { 3, false, &QUORRELAudioProcessorEditor::backgroundImage },
+        { 0, false, &QUORRELAudioProcessorEditor::cutBackgroundImage },
+        { 7, false, &QUORRELAudioProcessorEditor::cutBackgroundImage },
+        { -1, true, &QUORRELAudioProcessorEditor::extendedBackgroundImage },
+        { 6, true, &QUORRELAudioProcessorEditor::extendedBackgroundImage },
+        { 0, true, &QUORRELAudioProcessorEditor::extendedCutBackgroundImage },
+        { 7, true, &QUORRELAudioProcessorEditor::extendedCutBackgroundImage },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.selected) + (c.extended ? " extended" : " normal"));
+        processor.selectedBand.store (c.selected);
+        editor->extendedScale = c.extended;
+        EXPECT_EQ (&editor->getCurrentBackground(), &((*editor).*(c.picture)));
+    }
+
+    // All four pictures are real and distinct; the painted window shows the chosen one.
+    for (auto* picture : { &editor->backgroundImage, &editor->extendedBackgroundImage, &editor->cutBackgroundImage,
+                           &editor->extendedCutBackgroundImage })
+    {
+        EXPECT_EQ (picture->getWidth(), 1388);
+        EXPECT_EQ (picture->getHeight(), 1213);
+    }
+
+    auto renderWith = [this] (int selected, bool extended)
+    {
+        processor.selectedBand.store (selected);
+        editor->extendedScale = extended;
+        juce::Image image (juce::Image::ARGB, 694, 606, true);
+        juce::Graphics g (image);
+        editor->paint (g);
+        return image;
+    };
+
+    auto differ = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); y += 2)
+            for (int x = 0; x < a.getWidth(); x += 2)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return true;
+        return false;
+    };
+
+    const auto normal = renderWith (-1, false);
+    EXPECT_TRUE (differ (normal, renderWith (0, false)));
+    EXPECT_TRUE (differ (normal, renderWith (-1, true)));
+    EXPECT_FALSE (differ (normal, renderWith (4, false)));
+}
+
+TEST_F (EditorRefresh, GainKnobIsEnabledExactlyWhileABandIsSelected)
+{
+    const struct
+    {
+        int selected;
+        bool enabled;
+    } cases[] { { -1, false }, { 0, false }, { 1, true }, { 3, true }, { 6, true }, { 7, false }, { -1, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.selected);
+        processor.selectedBand.store (c.selected);
+        editor->timerCallback();
+        EXPECT_EQ (editor->gainSlider.isEnabled(), c.enabled);
+    }
+}
+
+TEST_F (EditorRefresh, KnobsMovedWithoutTellingAnyoneFollowTheirParametersAtTheNextTick)
+{
+    set (ParamIDs::gainGlobal, -2.5f);
+    set (ParamIDs::freqGlobal, 420.0f);
+    set (ParamIDs::qGlobal, 1.234f);
+
+    const struct
+    {
+        juce::Slider* knob;
+        double elsewhere;
+        double target;
+    } cases[] {
+        { &editor->gainSlider, -2.4, -2.5 },
+        { &editor->freqSlider, 421.0, 420.0 },
+        { &editor->qSlider, 1.236, 1.234 },
+        { &editor->toneSlider, 0.7, 0.7 },   // tone is left to its attachment
+    };
+
+    for (const auto& c : cases)
+        c.knob->setValue (c.elsewhere, juce::dontSendNotification);
+
+    editor->timerCallback();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.knob->getName());
+        EXPECT_NEAR (c.knob->getValue(), c.target, 1e-4);
+    }
+
+    EXPECT_NEAR (get (ParamIDs::tone), 0.5f, 1e-6f);
+}
+
+TEST_F (EditorRefresh, QKnobShowsTheSelectedCutsOwnCodeWithoutWritingIt)
+{
+    set (ParamIDs::qGlobal, 3.3f);
+    processor.bandQ[7].store (8.02f);
+    processor.selectedBand.store (7);
+
+    editor->timerCallback();
+
+    EXPECT_NEAR (editor->qSlider.getValue(), 8.02, 1e-5);
+    EXPECT_NEAR (get (ParamIDs::qGlobal), 3.3f, 1e-6f);
+    EXPECT_NEAR (processor.bandQ[7].load(), 8.02f, 1e-6f);
+}
+
+TEST_F (EditorRefresh, SelectionMadeElsewhereLoadsTheBandsQOnceAndSkipsTheGlowForThatTick)
+{
+    editor->timerCallback();   // settles the selection seen so far (none)
+
+    // Park the spot far from the pointer, so a fed tick visibly moves it.
+    const auto pointer = editor->getMouseXYRelative();
+    const juce::Point<float> pointerSpot { juce::jlimit (0.0f, 1.0f, (float) pointer.x / 694.0f),
+                                           juce::jlimit (0.0f, 1.0f, (float) pointer.y / 606.0f) };
+    const juce::Point<float> parked { pointerSpot.x < 0.5f ? 0.9f : 0.1f, pointerSpot.y < 0.5f ? 0.9f : 0.1f };
+    editor->glowOverlay->setSpotPosition (parked.x, parked.y);
+
+    processor.bandQ[4].store (2.5f);
+    processor.selectedBand.store (4);   // as a program would
+    editor->timerCallback();
+
+    EXPECT_NEAR (get (ParamIDs::qGlobal), 2.5f, 1e-6f);
+    EXPECT_EQ (editor->lastSelectedBand, 4);
+    EXPECT_EQ (editor->glowOverlay->getSpotPosition(), parked);
+
+    editor->timerCallback();
+    EXPECT_EQ (editor->glowOverlay->getSpotPosition(), pointerSpot);
+
+    // Selecting a cut the same way writes nothing.
+    set (ParamIDs::qGlobal, 1.25f);
+    processor.selectedBand.store (0);
+    editor->timerCallback();
+    EXPECT_NEAR (get (ParamIDs::qGlobal), 1.25f, 1e-6f);
+    EXPECT_EQ (editor->lastSelectedBand, 0);
+}
+
+//==============================================================================
+using EditorKnobLogic = Fixture;
+
+TEST_F (EditorKnobLogic, GainAndFreqKnobsCopyIntoTheSelectedElementsOwnParameter)
+{
+    const struct
+    {
+        int selected;
+        juce::Slider QUORRELAudioProcessorEditor::*knob;
+        float value;
+        juce::String ownParameter;   // empty: nothing but the global parameter changes
+        float ownExpected;
+    } cases[] {
+        { 3, &QUORRELAudioProcessorEditor::gainSlider, 6.5f, ParamIDs::band3Gain, 6.5f },
+        { 6, &QUORRELAudioProcessorEditor::freqSlider, 7000.0f, ParamIDs::band6Freq, 7000.0f },
+        { 0, &QUORRELAudioProcessorEditor::freqSlider, 300.0f, ParamIDs::lowCutFreq, 300.0f },
+        { 0, &QUORRELAudioProcessorEditor::freqSlider, 800.0f, ParamIDs::lowCutFreq, 500.0f },   // its range ends at 500
+        { 7, &QUORRELAudioProcessorEditor::freqSlider, 5000.0f, ParamIDs::highCutFreq, 5000.0f },
+        { 7, &QUORRELAudioProcessorEditor::freqSlider, 500.0f, ParamIDs::highCutFreq, 1000.0f },  // starts at 1000
+        { -1, &QUORRELAudioProcessorEditor::gainSlider, -4.0f, {}, 0.0f },
+        { 0, &QUORRELAudioProcessorEditor::gainSlider, -5.0f, {}, 0.0f },
+        { -1, &QUORRELAudioProcessorEditor::freqSlider, 4321.0f, {}, 0.0f },
+    };
+
+    const juce::String ownParameters[] { ParamIDs::band1Gain, ParamIDs::band2Gain, ParamIDs::band3Gain, ParamIDs::band4Gain,
+                                         ParamIDs::band5Gain, ParamIDs::band6Gain, ParamIDs::band1Freq, ParamIDs::band2Freq,
+                                         ParamIDs::band3Freq, ParamIDs::band4Freq, ParamIDs::band5Freq, ParamIDs::band6Freq,
+                                         ParamIDs::lowCutFreq, ParamIDs::highCutFreq };
+
+    for (const auto& c : cases)
+    {
+        auto& knob = (*editor).*(c.knob);
+        SCOPED_TRACE (knob.getName() + " with " + juce::String (c.selected) + " selected");
+        processor.selectedBand.store (c.selected);
+
+        std::map<juce::String, float> before;
+        for (const auto& id : ownParameters)
+            before[id] = get (id);
+
+        turn (knob, c.value);
+
+        EXPECT_NEAR (get (&knob == &editor->gainSlider ? ParamIDs::gainGlobal : ParamIDs::freqGlobal), c.value, 1e-3f);
+        for (const auto& id : ownParameters)
+        {
+            SCOPED_TRACE (id);
+            EXPECT_NEAR (get (id), id == c.ownParameter ? c.ownExpected : before[id], 1e-3f);
+        }
+    }
+}
+
+TEST_F (EditorKnobLogic, QKnobSnapsToWholeSlopesWhileACutIsSelected)
+{
+    const struct
+    {
+        int cut;
+        double turnedTo;
+        float snapped;
+    } cases[] {
+        { 0, 3.0, 2.08f },
+        { 0, 20.0, 10.0f },
+        { 7, 0.03, 0.1f },
+        { 7, 1.089, 0.1f },
+        { 7, 1.09, 2.08f },
+        { 0, 3.07, 4.06f },
+        { 0, 5.05, 6.04f },
+        { 7, 7.03, 8.02f },
+        { 7, 9.01, 10.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.turnedTo) + " on cut " + juce::String (c.cut));
+        processor.selectedBand.store (c.cut);
+        turn (editor->qSlider, 0.5);   // start from somewhere else each time
+        turn (editor->qSlider, c.turnedTo);
+
+        EXPECT_NEAR (editor->qSlider.getValue(), c.snapped, 1e-3);
+        EXPECT_NEAR (get (ParamIDs::qGlobal), c.snapped, 1e-3f);
+        EXPECT_NEAR (processor.bandQ[(size_t) c.cut].load(), c.snapped, 1e-3f);
+    }
+}
+
+namespace
+{
+// Counts every value change the host would see for one parameter.
+struct ChangeCounter final : juce::AudioProcessorParameter::Listener
+{
+    explicit ChangeCounter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~ChangeCounter() override { parameter.removeListener (this); }
+    void parameterValueChanged (int, float) override { ++changes; }
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::AudioProcessorParameter& parameter;
+    int changes = 0;
+};
+} // namespace
+
+TEST_F (EditorKnobLogic, QKnobOnASlopeCodeWritesNothingMore)
+{
+    for (int stages = 1; stages <= 6; ++stages)
+    {
+        SCOPED_TRACE (stages);
+        processor.selectedBand.store (-1);
+        turn (editor->qSlider, 5.5);   // off every code, without snapping
+        processor.selectedBand.store (0);
+
+        ChangeCounter counter (*processor.apvts.getParameter (ParamIDs::qGlobal));
+        turn (editor->qSlider, slopeCode (stages));
+
+        EXPECT_EQ (counter.changes, 1);   // the knob's own write, no snapping write
+        EXPECT_NEAR (get (ParamIDs::qGlobal), slopeCode (stages), 1e-3f);
+        EXPECT_NEAR (processor.bandQ[0].load(), slopeCode (stages), 1e-3f);
+    }
+}
+
+TEST_F (EditorKnobLogic, QKnobOnABandOrNothingIsNotSnapped)
+{
+    const struct
+    {
+        int selected;
+        double q;
+    } cases[] { { -1, 3.0 }, { 2, 3.5 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.selected);
+        processor.selectedBand.store (c.selected);
+        turn (editor->qSlider, c.q);
+        EXPECT_NEAR (editor->qSlider.getValue(), c.q, 1e-6);
+        EXPECT_NEAR (get (ParamIDs::qGlobal), (float) c.q, 1e-6f);
+    }
+
+    EXPECT_NEAR (processor.bandQ[2].load(), 3.5f, 1e-6f);
+}
+
+TEST_F (EditorKnobLogic, QGlobalChangesLandInTheSelectedElementsEntryOnly)
+{
+    const struct
+    {
+        int selected;
+        float value;
+    } cases[] { { -1, 1.5f }, { 0, 4.06f }, { 3, 2.2f }, { 7, 8.02f }, { 6, 5.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.selected);
+        processor.selectedBand.store (c.selected);
+        float before[QUORRELAudioProcessor::numElements];
+        for (size_t i = 0; i < processor.bandQ.size(); ++i)
+            before[i] = processor.bandQ[i].load();
+
+        // As host automation would: straight to the parameter.
+        set (ParamIDs::qGlobal, c.value);
+
+        for (size_t i = 0; i < processor.bandQ.size(); ++i)
+            EXPECT_NEAR (processor.bandQ[i].load(), (int) i == c.selected ? c.value : before[i], 1e-6f) << "entry " << i;
+    }
+}
+
+TEST (EditorLifetime, AClosedEditorNoLongerStoresQGlobal)
+{
+    QUORRELAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    { Editor editor (processor); }
+
+    processor.selectedBand.store (2);
+    ParameterAccess::write (processor.apvts, ParamIDs::qGlobal, 4.0f);
+
+    EXPECT_NEAR (processor.bandQ[2].load(), 0.707f, 1e-6f);
+}
+
+//==============================================================================
+// A cut filter has one home: its own frequency parameter and its bandQ code. What the window
+// edits there is what is processed, drawn and labelled, selected or not.
+using EditorCutHome = Fixture;
+
+TEST_F (EditorCutHome, LowCutSlopeSetWithTheQKnobIsProcessedDrawnAndLabelledAlike)
+{
+    for (int stages = 1; stages <= 6; ++stages)
+    {
+        SCOPED_TRACE (stages);
+        clickHandle (0);   // select the low cut
+        ASSERT_EQ (processor.selectedBand.load(), 0);
+        set (ParamIDs::lowCutEnabled, 1.0f);
+
+        turn (editor->qSlider, slopeCode (stages));
+        editor->engaged = { &editor->qSlider };
+        editor->timerCallback();
+
+        EXPECT_EQ (editor->qValueLabel.getText(), juce::String (stages * 12) + " dB/oct");
+        EXPECT_NEAR (processor.bandQ[0].load(), slopeCode (stages), 1e-3f);   // what the display draws from
+        processor.updateEQFromParameters();
+        EXPECT_TRUE (processor.eq.lowCutEnabled);
+        EXPECT_NEAR (processor.eq.lowCutQ, slopeCode (stages), 1e-3f);
+
+        clickHandle (3);   // another element takes the knobs
+        ASSERT_EQ (processor.selectedBand.load(), 3);
+        editor->timerCallback();
+
+        EXPECT_NEAR (processor.bandQ[0].load(), slopeCode (stages), 1e-3f);
+        processor.updateEQFromParameters();
+        EXPECT_NEAR (processor.eq.lowCutQ, slopeCode (stages), 1e-3f);
+    }
+}
+
+TEST_F (EditorCutHome, QBubbleNamesTheSlopeOfTheSelectedCutsOwnCode)
+{
+    const struct
+    {
+        float code;
+        const char* text;
+    } cases[] {
+        { 0.1f, "12 dB/oct" }, { 0.707f, "12 dB/oct" }, { 1.5f, "24 dB/oct" }, { 2.08f, "24 dB/oct" },
+        { 4.06f, "36 dB/oct" }, { 6.04f, "48 dB/oct" }, { 8.02f, "60 dB/oct" }, { 10.0f, "72 dB/oct" },
+    };
+
+    // "q_global" holds something unrelated: the bubble must not read it.
+    set (ParamIDs::qGlobal, 13.0f);
+    editor->engaged = { &editor->qSlider };
+
+    for (const int cut : { 0, 7 })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (cut) + ": " + c.text);
+            processor.selectedBand.store (cut);
+            processor.bandQ[(size_t) cut].store (c.code);
+            editor->timerCallback();
+            EXPECT_EQ (editor->qValueLabel.getText(), c.text);
+        }
+}
+
+TEST_F (EditorCutHome, PressingACutLoadsItsSlopeAndSnappingKeepsItsStageCount)
+{
+    const struct
+    {
+        int cut;
+        float stored;   // e.g. left by the host's "lowcut_q", or the default
+        int stages;
+    } cases[] { { 0, 0.707f, 1 }, { 0, 1.5f, 2 }, { 7, 5.0f, 3 }, { 7, 9.5f, 6 }, { 0, 6.04f, 4 } };
+
+    editor->engaged = { &editor->qSlider };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.cut) + ": " + juce::String (c.stored));
+        clickHandle (2);
+        turn (editor->qSlider, 3.3);   // band 2's Q, so the press below really moves the knob
+        processor.bandQ[(size_t) c.cut].store (c.stored);
+
+        clickHandle (c.cut);
+
+        EXPECT_NEAR (processor.bandQ[(size_t) c.cut].load(), slopeCode (c.stages), 1e-3f);
+        EXPECT_NEAR (get (ParamIDs::qGlobal), slopeCode (c.stages), 1e-3f);
+        EXPECT_NEAR (get (ParamIDs::freqGlobal), get (c.cut == 0 ? ParamIDs::lowCutFreq : ParamIDs::highCutFreq), 0.5f);
+        editor->timerCallback();
+        EXPECT_EQ (editor->qValueLabel.getText(), juce::String (c.stages * 12) + " dB/oct");
+        EXPECT_NEAR (processor.bandQ[2].load(), 3.3f, 1e-6f);   // band 2 kept its own Q
+    }
+}
+
+TEST_F (EditorCutHome, HighCutFreqKnobBelowItsRangeIsProcessedAndDrawnAtTheRangeEnd)
+{
+    clickHandle (7);
+    ASSERT_EQ (processor.selectedBand.load(), 7);
+
+    turn (editor->freqSlider, 500.0);
+
+    EXPECT_NEAR (get (ParamIDs::freqGlobal), 500.0f, 1e-3f);
+    EXPECT_NEAR (get (ParamIDs::highCutFreq), 1000.0f, 1e-3f);
+    processor.updateEQFromParameters();
+    EXPECT_NEAR (processor.eq.highCutFreq, 1000.0f, 1e-3f);
+    EXPECT_NEAR (editor->eqGraph.getHandlePosition (7).x, handleX (1000.0f, 2.0f), 1e-3f);
+}

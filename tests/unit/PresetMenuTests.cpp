@@ -1,0 +1,223 @@
+#include "EditorTestSupport.h"
+
+using namespace EditorTest;
+
+namespace
+{
+// The menu inside a 694 x 606 window: closed at (528, 4, 181, 201), its click area at (76, 3, 87, 88).
+class PresetMenu : public Fixture
+{
+protected:
+    PresetMenuComponent& menu() { return editor->presetMenu; }
+
+    void press (juce::Point<int> position)
+    {
+        menu().mouseDown (pointerEvent (menu(), position.toFloat(), juce::ModifierKeys::leftButtonModifier, position.toFloat()));
+    }
+
+    void hover (juce::Point<int> position) { menu().mouseMove (pointerEvent (menu(), position.toFloat())); }
+
+    void open()
+    {
+        press ({ 100, 40 });   // the caret, in the closed menu's own coordinates
+        ASSERT_TRUE (menu().getIsOpen());
+    }
+
+    juce::Image render()
+    {
+        juce::Image image (juce::Image::ARGB, menu().getWidth(), menu().getHeight(), true);
+        juce::Graphics g (image);
+        menu().paint (g);
+        return image;
+    }
+};
+
+const juce::Rectangle<int> closedBounds { 528, 4, 181, 201 };
+} // namespace
+
+TEST_F (PresetMenu, ClosedItCatchesClicksOnlyOnTheCaretArea)
+{
+    const struct
+    {
+        int x, y;
+        bool hit;
+    } cases[] {
+        { 76, 3, true }, { 162, 90, true }, { 75, 3, false }, { 76, 2, false },
+        { 163, 50, false }, { 100, 91, false }, { 10, 150, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.x) + ", " + juce::String (c.y));
+        EXPECT_EQ (menu().hitTest (c.x, c.y), c.hit);
+    }
+
+    // Beside the caret a press changes nothing, even when delivered.
+    press ({ 10, 150 });
+    EXPECT_FALSE (menu().getIsOpen());
+    EXPECT_EQ (menu().getBounds(), closedBounds);
+}
+
+TEST_F (PresetMenu, OpeningCoversTheWindowWithTheListAtItsShippedPlace)
+{
+    open();
+
+    EXPECT_EQ (menu().getBounds(), juce::Rectangle<int> (0, 0, 694, 606));
+    EXPECT_EQ (menu().savedBounds, closedBounds);
+    EXPECT_EQ (menu().getHoverRow(), -1);
+    EXPECT_TRUE (menu().hitTest (1, 1));
+    EXPECT_TRUE (menu().hitTest (693, 605));
+
+    EXPECT_EQ (menu().getListRectangle(), juce::Rectangle<float> (558.75f, 7.75f, 112.5f, 157.5f));
+    EXPECT_EQ (menu().getOpenPictureRectangle(), juce::Rectangle<float> (530.0f, 4.0f, 181.0f, 201.0f));
+
+    const float highlightTops[] { 15.0f, 45.5f, 74.0f, 102.5f, 132.0f };
+    for (int row = 0; row < 5; ++row)
+    {
+        SCOPED_TRACE (row);
+        EXPECT_EQ (menu().getHighlightRectangle (row), juce::Rectangle<float> (557.25f, highlightTops[row], 116.5f, 28.5f));
+    }
+}
+
+TEST_F (PresetMenu, AClickOnARowChoosesItsProgramAndAnyClickCloses)
+{
+    const struct
+    {
+        int x, y;
+        int program;   // -1: the list only closes
+    } cases[] {
+        { 600, 7, -1 }, { 600, 8, 1 }, { 600, 39, 1 }, { 600, 40, 2 }, { 600, 80, 3 }, { 600, 110, 4 },
+        { 600, 165, 5 }, { 600, 166, -1 }, { 558, 100, -1 }, { 559, 100, 3 }, { 671, 100, 3 }, { 672, 100, -1 },
+        { 680, 30, -1 },   // the closed caret area right of the list
+        { 200, 300, -1 },  // over the display
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.x) + ", " + juce::String (c.y));
+        processor.setCurrentProgram (0);
+        open();
+
+        press ({ c.x, c.y });
+
+        EXPECT_EQ (processor.getCurrentProgram(), c.program < 0 ? 0 : c.program);
+        EXPECT_FALSE (menu().getIsOpen());
+        EXPECT_EQ (menu().getBounds(), closedBounds);
+        EXPECT_EQ (menu().getHoverRow(), -1);
+    }
+}
+
+TEST_F (PresetMenu, HoverFindsRowsWithTheClickGeometry)
+{
+    hover ({ 600, 50 });
+    EXPECT_EQ (menu().getHoverRow(), -1);   // closed: nothing changes
+
+    open();
+    const struct
+    {
+        int x, y, row;
+    } cases[] {
+        { 600, 7, -1 }, { 600, 8, 0 }, { 600, 39, 0 }, { 600, 40, 1 }, { 600, 165, 4 },
+        { 600, 166, -1 }, { 558, 60, -1 }, { 559, 60, 1 }, { 671, 140, 4 }, { 672, 140, -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.x) + ", " + juce::String (c.y));
+        hover ({ c.x, c.y });
+        EXPECT_EQ (menu().getHoverRow(), c.row);
+    }
+}
+
+TEST_F (PresetMenu, HighlightFillsItsOwnRectangleWithRoundedOuterCorners)
+{
+    open();
+    const auto plain = render();
+    const float clickRowTops[] { 7.75f, 39.25f, 70.75f, 102.25f, 133.75f };
+
+    for (int row = 0; row < 5; ++row)
+    {
+        SCOPED_TRACE (row);
+        hover ({ 600, (int) clickRowTops[row] + 15 });
+        ASSERT_EQ (menu().getHoverRow(), row);
+        const auto lit = render();
+        const auto area = menu().getHighlightRectangle (row);
+        auto changed = [&] (float x, float y) { return plain.getPixelAt ((int) x, (int) y) != lit.getPixelAt ((int) x, (int) y); };
+
+        EXPECT_TRUE (changed (area.getCentreX(), area.getCentreY()));
+        EXPECT_FALSE (changed (area.getCentreX(), area.getY() - 2.0f));
+        EXPECT_FALSE (changed (area.getCentreX(), area.getBottom() + 1.0f));
+        EXPECT_FALSE (changed (area.getX() - 2.0f, area.getCentreY()));
+        EXPECT_FALSE (changed (area.getRight() + 1.0f, area.getCentreY()));
+
+        // The pixel just inside each corner lies wholly outside a rounded corner's 8 px arc.
+        const bool topRounded = row == 0;
+        const bool bottomRounded = row == 4;
+        const float left = area.getX() + 1.0f, right = area.getRight() - 1.5f;
+        const float top = area.getY() + 1.0f, bottom = area.getBottom() - 1.5f;
+        EXPECT_EQ (changed (left, top), ! topRounded);
+        EXPECT_EQ (changed (right, top), ! topRounded);
+        EXPECT_EQ (changed (left, bottom), ! bottomRounded);
+        EXPECT_EQ (changed (right, bottom), ! bottomRounded);
+    }
+
+    // The list picture is drawn where it belongs: something opaque inside it, nothing left of it.
+    const auto picture = menu().getOpenPictureRectangle().toNearestInt();
+    EXPECT_GT (plain.getPixelAt (picture.getCentreX(), picture.getCentreY()).getAlpha(), 0);
+    EXPECT_EQ (plain.getPixelAt (picture.getX() - 5, picture.getCentreY()).getAlpha(), 0);
+}
+
+TEST_F (PresetMenu, ClosedItDrawsTheCaretPictureOnlyWhenAsked)
+{
+    auto anyVisible = [] (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 0)
+                    return true;
+        return false;
+    };
+
+    const auto caret = menu().closedArea;
+    EXPECT_FALSE (anyVisible (render(), menu().getLocalBounds()));
+
+    menu().showClosedImage = true;
+    const auto withCaret = render();
+    EXPECT_TRUE (anyVisible (withCaret, caret));
+    EXPECT_FALSE (anyVisible (withCaret, { 0, 0, caret.getX(), menu().getHeight() }));
+    EXPECT_FALSE (anyVisible (withCaret, { 0, caret.getBottom(), menu().getWidth(), menu().getHeight() - caret.getBottom() }));
+}
+
+TEST_F (PresetMenu, OpeningWithoutAParentLeavesTheBoundsAlone)
+{
+    PresetMenuComponent loose (processor);
+    loose.setBounds (10, 20, 30, 40);
+
+    loose.setOpen (true);
+    EXPECT_EQ (loose.getBounds(), juce::Rectangle<int> (10, 20, 30, 40));
+    loose.setOpen (false);
+    EXPECT_EQ (loose.getBounds(), juce::Rectangle<int> (10, 20, 30, 40));
+}
+
+TEST_F (PresetMenu, LogoLinkStaysClickableAboveTheOpenList)
+{
+    open();
+    const auto logoCentre = editor->logoLink.getBounds().getCentre();
+
+    EXPECT_EQ (editor->getComponentAt (logoCentre), &editor->logoLink);
+    EXPECT_EQ (editor->getComponentAt (editor->gainSlider.getBounds().getCentre()), &menu());
+    EXPECT_EQ (editor->getComponentAt (editor->eqGraph.getBounds().getCentre()), &menu());
+
+    auto& launcher = LogoLinkComponent::browserLauncher();
+    const auto shipped = launcher;
+    juce::StringArray opened;
+    launcher = [&] (const juce::URL& address) { opened.add (address.toString (false)); };
+
+    const auto local = editor->logoLink.getLocalPoint (editor.get(), logoCentre).toFloat();
+    editor->logoLink.mouseDown (pointerEvent (editor->logoLink, local, juce::ModifierKeys::leftButtonModifier, local));
+    launcher = shipped;
+
+    ASSERT_EQ (opened.size(), 1);
+    EXPECT_TRUE (opened[0].endsWith ("/all-plugins"));
+    EXPECT_TRUE (menu().getIsOpen());
+}
