@@ -1,6 +1,7 @@
 #include "Ratio.h"
 
 #include <benchmark/benchmark.h>
+#include <memory>
 
 #include "BinaryData.h"
 #include "editor/EQGraphComponent.h"
@@ -31,7 +32,9 @@ struct EditorTick
         ParameterAccess::write (processor.apvts, ParamIDs::band5Gain, -4.0f);
         ParameterAccess::write (processor.apvts, ParamIDs::tone, 0.7f);
 
-        graph.setSize (Layout::display.w, Layout::display.h);
+        // Built after preparing: the display's meter takes the processor's rate at construction.
+        graph = std::make_unique<EQGraphComponent> (processor);
+        graph->setSize (Layout::display.w, Layout::display.h);
         referenceMeter.prepare (sampleRate);
 
         const auto mask = juce::ImageCache::getFromMemory (BinaryData::QUORREL_glow_mask_png, BinaryData::QUORREL_glow_mask_pngSize);
@@ -61,7 +64,7 @@ struct EditorTick
     void paintDisplay()
     {
         juce::Graphics g (displayImage);
-        graph.paint (g);
+        graph->paint (g);
     }
 
     void overlayTick (GlowOverlay& overlay)
@@ -127,7 +130,7 @@ struct EditorTick
     }
 
     QUORRELAudioProcessor processor;
-    EQGraphComponent graph { processor };
+    std::unique_ptr<EQGraphComponent> graph;
     EQResponseMeter referenceMeter;
     GlowOverlay glow { settingsWithoutTimer() };
     GlowOverlay unmaskedGlow { settingsWithoutTimer() };
