@@ -74,8 +74,8 @@ inline constexpr int logoLetteringCentreY = 100;
 
 // The caret button of the program menu sits in the panel's top-right corner, inside the menu's
 // closed click area.
-inline constexpr int caretCentreX = 628;
-inline constexpr int caretCentreY = 57;
+inline constexpr int caretCentreX = 624;
+inline constexpr int caretCentreY = 61;
 inline constexpr int caretRadius = 14;
 static_assert (caretCentreX - caretRadius > windowWidth - presetMenuRightInset + presetMenuClosedArea.x
                && caretCentreX + caretRadius < windowWidth - presetMenuRightInset + presetMenuClosedArea.right()

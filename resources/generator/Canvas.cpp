@@ -55,21 +55,23 @@ juce::GlyphArrangement placedText (const juce::String& text, const juce::Font& f
     return glyphs;
 }
 
-float capitalsCentreY (const juce::Font& font)
+juce::Rectangle<float> inkBounds (const juce::GlyphArrangement& glyphs)
 {
-    return placedText ("H", font).getBoundingBox (0, -1, true).getCentreY();
+    juce::Path outline;
+    glyphs.createPath (outline);
+    return outline.getBounds();
 }
 
 void drawPlacedText (juce::Graphics& g, const juce::String& text, const juce::Font& font, float anchorX, float centreY,
                      float inkFractionAtAnchor, juce::Colour colour)
 {
     auto glyphs = placedText (text, font);
-    const auto ink = glyphs.getBoundingBox (0, -1, true);
-    glyphs.moveRangeOfGlyphs (0, -1, anchorX - (ink.getX() + ink.getWidth() * inkFractionAtAnchor), centreY - capitalsCentreY (font));
+    const auto ink = inkBounds (glyphs);
+    const auto capitals = inkBounds (placedText ("H", font));
+    glyphs.moveRangeOfGlyphs (0, -1, anchorX - (ink.getX() + ink.getWidth() * inkFractionAtAnchor), centreY - capitals.getCentreY());
     g.setColour (colour);
     glyphs.draw (g);
 }
-
 } // namespace
 
 
