@@ -46,10 +46,10 @@ struct EditorTick
         }
         glow.setMask (mask);
 
-        // Past the opening pulse, into steady breathing with the spot lit.
-        for (int i = 0; i < 60; ++i)
+        // Into the opening pulse, with the spot lit.
+        for (int i = 0; i < 30; ++i)
             overlayTick (glow);
-        for (int i = 0; i < 60; ++i)
+        for (int i = 0; i < 30; ++i)
             overlayTick (unmaskedGlow);
         paintDisplay();
     }
@@ -139,12 +139,12 @@ struct EditorTick
     juce::Image scratchImage { juce::Image::ARGB, Layout::windowWidth, Layout::windowHeight, true };
 };
 
-EditorTick& editorTick()
+/** The framework and a fresh editor's worth of state for one benchmark run. */
+struct Session
 {
-    static juce::ScopedJuceInitialiser_GUI gui;
-    static EditorTick tick;
-    return tick;
-}
+    juce::ScopedJuceInitialiser_GUI gui;
+    EditorTick tick;
+};
 
 /** Runs the kernel once per iteration and reports what share of the 33 ms tick it takes. */
 template <typename Kernel>
@@ -165,7 +165,8 @@ enum class Form { ours, reference };
 
 void runTick (benchmark::State& state, Scene scene, Form form)
 {
-    auto& t = editorTick();
+    Session session;
+    auto& t = session.tick;
     int tick = 0;
     runAsTicks (state, [&]
     {
@@ -191,32 +192,37 @@ void BM_EditorTickDraggingReference (benchmark::State& state) { runTick (state, 
 // The parts on their own, to see where a tick goes.
 void BM_DisplayPaintIdle (benchmark::State& state)
 {
-    auto& t = editorTick();
+    Session session;
+    auto& t = session.tick;
     runAsTicks (state, [&] { t.paintDisplay(); });
 }
 
 void BM_DisplayPaintDragging (benchmark::State& state)
 {
-    auto& t = editorTick();
+    Session session;
+    auto& t = session.tick;
     int tick = 0;
     runAsTicks (state, [&] { t.moveBand (++tick); t.paintDisplay(); });
 }
 
 void BM_DisplayPaintMeasuringEveryTime (benchmark::State& state)
 {
-    auto& t = editorTick();
+    Session session;
+    auto& t = session.tick;
     runAsTicks (state, [&] { t.paintDisplay(); t.measureAgain(); });
 }
 
 void BM_OverlayTick (benchmark::State& state)
 {
-    auto& t = editorTick();
+    Session session;
+    auto& t = session.tick;
     runAsTicks (state, [&] { t.overlayTick (t.glow); });
 }
 
 void BM_OverlayTickReference (benchmark::State& state)
 {
-    auto& t = editorTick();
+    Session session;
+    auto& t = session.tick;
     runAsTicks (state, [&] { t.referenceOverlayTick(); });
 }
 } // namespace
