@@ -130,11 +130,25 @@ void GlowOverlay::paint (juce::Graphics& g)
     if (! renderImage.isValid())
         return;
 
+    // Preparing first gives the same mask as preparing inside applyMask (it depends on the sizes
+    // only), and lets the frame skip the pixels the mask would clear anyway.
+    if (maskNeedsPreparing())
+        prepareMask();
+
     renderGlow();
     applyMask();
 
+    juce::Graphics::ScopedSaveState state (g);
+    if (maskImage.isValid() && preparedMask.isValid())
+        g.reduceClipRegion (litArea);   // elsewhere the frame is transparent and would change nothing
     g.setOpacity (1.0f);
     g.drawImageAt (renderImage, 0, 0);
+}
+
+bool GlowOverlay::maskNeedsPreparing() const noexcept
+{
+    return renderImage.isValid() && maskImage.isValid()
+        && (! maskReady || ! preparedMask.isValid() || preparedMask.getBounds() != renderImage.getBounds());
 }
 
 void GlowOverlay::resized()
@@ -153,6 +167,8 @@ void GlowOverlay::renderGlow()
 
     renderImage.clear (renderImage.getBounds());
     juce::Graphics g (renderImage);
+    if (maskImage.isValid() && preparedMask.isValid())
+        g.reduceClipRegion (litArea);   // each pixel's colour does not depend on the clip
 
     if (const auto level = glowLevel; level > visibleLevel)
     {
@@ -270,6 +286,47 @@ void GlowOverlay::prepareMask()
         }
     }
 
+    // Rows with the same lit spans are joined into one band, so the area stays a few hundred
+    // rectangles at most.
+    litArea.clear();
+    edgeRuns.clear();
+    std::vector<juce::Range<int>> spans, bandSpans;
+    int bandTop = 0;
+    const auto closeBand = [&] (int bottom)
+    {
+        for (const auto& span : bandSpans)
+            litArea.addWithoutMerging ({ span.getStart(), bandTop, span.getLength(), bottom - bandTop });
+    };
+
+    for (int y = 0; y < h; ++y)
+    {
+        const auto* row = out.getLinePointer (y);
+        spans.clear();
+        for (int x = 0; x < w;)
+        {
+            const auto value = row[x * out.pixelStride];
+            int end = x + 1;
+            while (end < w && (row[end * out.pixelStride] == 0) == (value == 0)
+                   && (row[end * out.pixelStride] == 255) == (value == 255))
+                ++end;
+            if (value != 0 && ! spans.empty() && spans.back().getEnd() == x)
+                spans.back().setEnd (end);
+            else if (value != 0)
+                spans.emplace_back (x, end);
+            if (value != 0 && value != 255)
+                edgeRuns.push_back ({ y, x, end });
+            x = end;
+        }
+
+        if (y == 0 || spans != bandSpans)
+        {
+            closeBand (y);
+            bandSpans = spans;
+            bandTop = y;
+        }
+    }
+    closeBand (h);
+
     maskReady = true;
 }
 
@@ -278,36 +335,27 @@ void GlowOverlay::applyMask()
     if (! renderImage.isValid() || ! maskImage.isValid())
         return;
 
-    if (! maskReady || ! preparedMask.isValid() || preparedMask.getBounds() != renderImage.getBounds())
+    if (maskNeedsPreparing())
         prepareMask();
     if (! preparedMask.isValid())
         return;
 
-    // Same result as reading and writing each pixel through the framework (un-premultiplied
-    // colour, alpha scaled and truncated), but straight on the rows.
+    // Pixels the mask clears were never drawn (the frame is clipped to the lit area) and pixels it
+    // keeps stay as they are, so only the soft edge is touched. Same result as reading and writing
+    // each pixel through the framework: colour un-premultiplied, alpha scaled and truncated.
     const juce::Image::BitmapData render (renderImage, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData mask (preparedMask, juce::Image::BitmapData::readOnly);
 
-    for (int y = 0; y < render.height; ++y)
+    for (const auto& run : edgeRuns)
     {
-        auto* dst = render.getLinePointer (y);
-        const auto* keep = mask.getLinePointer (y);
+        auto* dst = render.getPixelPointer (run.x0, run.y);
+        const auto* keep = mask.getPixelPointer (run.x0, run.y);
 
-        for (int x = 0; x < render.width; ++x, dst += render.pixelStride, keep += mask.pixelStride)
+        for (int x = run.x0; x < run.x1; ++x, dst += render.pixelStride, keep += mask.pixelStride)
         {
-            const auto a = (juce::uint32) *keep;
-            if (a == 255)
-                continue;
-
             auto* pixel = reinterpret_cast<juce::PixelARGB*> (dst);
-            if (a == 0)
-            {
-                pixel->setARGB (0, 0, 0, 0);
-                continue;
-            }
-
             auto colour = pixel->getUnpremultiplied();
-            colour.setAlpha ((juce::uint8) ((colour.getAlpha() * a) / 255));
+            colour.setAlpha ((juce::uint8) ((colour.getAlpha() * (juce::uint32) *keep) / 255));
             colour.premultiply();
             pixel->set (colour);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <vector>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 struct GlowSettings
@@ -49,6 +50,7 @@ public:
     [[nodiscard]] const juce::Image& getPreparedMask() const noexcept { return preparedMask; }
 
 private:
+    [[nodiscard]] bool maskNeedsPreparing() const noexcept;
     void renderGlow();
     void prepareMask();
     void applyMask();
@@ -65,6 +67,12 @@ private:
     bool signalActive = false;
     juce::Image preparedMask;
     bool maskReady = false;
+
+    // Read off the prepared mask: where it lets any light through, and the runs of pixels on its
+    // soft edge. Each frame is drawn only where light can show and scaled only on the edge.
+    struct EdgeRun { int y, x0, x1; };
+    juce::RectangleList<int> litArea;
+    std::vector<EdgeRun> edgeRuns;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlowOverlay)
 };
