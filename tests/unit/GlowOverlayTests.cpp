@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include "BinaryData.h"
 #include "editor/GlowOverlay.h"
 
@@ -29,6 +30,15 @@ juce::Image paintOf (GlowOverlay& overlay)
 int preparedAt (const GlowOverlay& overlay, int x, int y)
 {
     return overlay.getPreparedMask().getPixelAt (x, y).getAlpha();
+}
+
+void expectSameBytes (const juce::Image& expected, const juce::Image& actual)
+{
+    const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly), r (actual, juce::Image::BitmapData::readOnly);
+    ASSERT_EQ (e.width, r.width);
+    ASSERT_EQ (e.height, r.height);
+    for (int y = 0; y < e.height; ++y)
+        ASSERT_EQ (std::memcmp (e.getLinePointer (y), r.getLinePointer (y), (size_t) (e.width * e.pixelStride)), 0) << "row " << y;
 }
 
 bool anyAlpha (const juce::Image& image)
@@ -252,9 +262,40 @@ TEST (GlowOverlayMask, MaskedFrameMatchesThePerPixelRule)
     }
     EXPECT_GT (partial, 1000);
 
-    const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly), r (actual, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < e.height; ++y)
-        ASSERT_EQ (std::memcmp (e.getLinePointer (y), r.getLinePointer (y), (size_t) (e.width * e.pixelStride)), 0) << "row " << y;
+    expectSameBytes (expected, actual);
+
+    // Painted over an opaque window, the overlay shows exactly that frame.
+    const auto overWindow = [] (const std::function<void (juce::Graphics&)>& draw)
+    {
+        juce::Image window (juce::Image::ARGB, 694, 606, true);
+        juce::Graphics g (window);
+        g.fillAll (juce::Colour (0xff8a7f73));
+        draw (g);
+        return window;
+    };
+    expectSameBytes (overWindow ([&] (juce::Graphics& g) { g.drawImageAt (expected, 0, 0); }),
+                     overWindow ([&] (juce::Graphics& g) { masked->paintEntireComponent (g, false); }));
+}
+
+TEST (GlowOverlayMask, MaskGivenAfterUnmaskedFramesLeavesNoOldLight)
+{
+    const auto makeOverlay = []
+    {
+        auto overlay = std::make_unique<GlowOverlay> (GlowSettings {});
+        overlay->setBounds (0, 0, 694, 606);
+        overlay->triggerPulse();
+        tick (*overlay, 20);
+        return overlay;
+    };
+    auto late = makeOverlay();
+    paintOf (*late);
+    late->setMask (embeddedMask());
+    paintOf (*late);
+
+    auto early = makeOverlay();
+    early->setMask (embeddedMask());
+    paintOf (*early);
+    expectSameBytes (early->getRenderImage(), late->getRenderImage());
 }
 
 TEST (GlowOverlayMask, WithoutAMaskTheLightCoversThePanel)
