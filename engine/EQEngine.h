@@ -74,7 +74,19 @@ private:
         std::array<double, maxCutStages> x1 {}, x2 {}, y1 {}, y2 {};
     };
 
+    /** Calls fn (smoother, parameter field) for each of the twenty smoothers. */
+    template <typename Fn>
+    void forEachSmoother (Fn&& fn) noexcept;
+
     void updateParameters (int numSamples) noexcept;
+    void designBands() noexcept;
+    void designCut (bool enabled, float cornerHz, float slopeCode, bool isHighCut,
+                    Coefficients& coeffs, int& stages) const noexcept;
+
+    template <bool cleanUpBandMemories>
+    void processStereoChannel (float* samples, int numSamples, int channel,
+                               const std::array<double, numBands>& weights) noexcept;
+    void processSerialChannel (float* samples, int numSamples) const noexcept;
 
     Smoother gainSmoothers[numBands];
     Smoother freqSmoothers[numBands];
@@ -91,7 +103,11 @@ private:
     Coefficients lowCutCoeffs;
     Coefficients highCutCoeffs;
 
-    // Block values of the last parameter step, used for the overlap weights.
+    // Block values of the last parameter step.
     std::array<float, numBands> blockGains {};
     std::array<float, numBands> blockFreqs {};
+    std::array<float, numBands> blockQs {};
+    float blockLowCutFreq = 0.0f;
+    float blockHighCutFreq = 0.0f;
+    int rampLengthSamples = 0;
 };

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 #include <vector>
+#include <juce_dsp/juce_dsp.h>
 #include "EQEngine.h"
 
 /**

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/SpectrumAnalyser.h"
+
+namespace
+{
+constexpr int frame = SpectrumAnalyser::fftSize;
+constexpr int bins = SpectrumAnalyser::numBins;
+// A unit sine centred on a bin settles at half the Hann window's sum: 2047.5 / 2.
+constexpr double settledPeak = 1023.75;
+
+// A whole number of periods per frame, so the sine sits exactly on `bin`.
+std::vector<float> binCentredSine (int bin, int length, float amplitude = 1.0f)
+{
+    std::vector<float> v ((size_t) length);
+
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * bin * (double) i / frame);
+
+    return v;
+}
+
+std::vector<float> spectrumOf (const SpectrumAnalyser& analyser)
+{
+    std::vector<float> out;
+    analyser.getSpectrum (out);
+    return out;
+}
+
+//==============================================================================
+TEST (SpectrumAnalyser, ReadsTheRaisedFloorUntilTheFirstFrame)
+{
+    SpectrumAnalyser analyser;
+    analyser.prepare (48000.0);
+
+    for (const auto pushed : { 0, 4095 })
+    {
+        SCOPED_TRACE (::testing::Message() << pushed << " samples pushed");
+        const auto loud = binCentredSine (10, pushed, 100.0f);
+        analyser.pushSamples (loud.data(), pushed);
+        const auto spectrum = spectrumOf (analyser);
+
+        ASSERT_EQ (spectrum.size(), (size_t) bins);
+
+        for (const auto level : spectrum)
+            ASSERT_EQ (level, -94.0f);
+    }
+
+    EXPECT_EQ (analyser.getNumSamplesWaiting(), 4095);
+}
+
+TEST (SpectrumAnalyser, TransformsOneFrameEvery4096SamplesAndDropsWhatDoesNotFit)
+{
+    {
+        SCOPED_TRACE ("exactly one frame");
+        SpectrumAnalyser analyser;
+        analyser.prepare (48000.0);
+        const auto sine = binCentredSine (64, frame);
+        analyser.pushSamples (sine.data(), frame);
+
+        EXPECT_EQ (analyser.getNumSamplesWaiting(), 0);
+        EXPECT_NEAR (analyser.getMagnitude (64), 0.85 * settledPeak, 0.5);
+    }
+    {
+        SCOPED_TRACE ("10000 samples at once");
+        SpectrumAnalyser analyser;
+        analyser.prepare (48000.0);
+
+        // 8191 fit; the tail is a much louder sine that must never reach a frame.
+        auto samples = binCentredSine (64, 10000);
+        const auto loudTail = binCentredSine (64, 10000, 1000.0f);
+        std::copy (loudTail.begin() + 8191, loudTail.end(), samples.begin() + 8191);
+
+        analyser.pushSamples (samples.data(), 10000);
+        EXPECT_EQ (analyser.getNumSamplesWaiting(), 4095);
+        EXPECT_NEAR (analyser.getMagnitude (64), 0.85 * settledPeak, 0.5) << "one frame only";
+
+        // One more sample completes the second frame from samples 4096 to 8190 and this one.
+        const float next = samples[8191] / 1000.0f;
+        analyser.pushSamples (&next, 1);
+        EXPECT_EQ (analyser.getNumSamplesWaiting(), 0);
+        EXPECT_NEAR (analyser.getMagnitude (64), 0.9775 * settledPeak, 0.5);
+    }
+}
+
+TEST (SpectrumAnalyser, ABinCentredSineSettlesAndItsPeakIsEmphasised)
+{
+    SpectrumAnalyser analyser;
+    analyser.prepare (44100.0);
+    const auto sine = binCentredSine (100, 20 * frame);
+
+    // Pushed in host-sized blocks; a frame is transformed inside the call that completes it.
+    for (size_t start = 0; start < sine.size(); start += 512)
+        analyser.pushSamples (sine.data() + start, 512);
+
+    EXPECT_NEAR (analyser.getMagnitude (100), settledPeak, 0.5);
+    EXPECT_NEAR (analyser.getMagnitude (101), settledPeak / 2.0, 0.5);
+
+    const auto spectrum = spectrumOf (analyser);
+    const auto peakDb = 20.0 * std::log10 (settledPeak);
+    EXPECT_NEAR (spectrum[100], peakDb + 6.0, 0.05);
+    EXPECT_NEAR (spectrum[99], peakDb - 6.02, 0.05) << "6 dB under the local peak: no emphasis";
+    EXPECT_NEAR (spectrum[101], peakDb - 6.02, 0.05);
+}
+
+TEST (SpectrumAnalyser, PrepareForgetsTheSpectrumAndTheWaitingSamples)
+{
+    SpectrumAnalyser analyser;
+    analyser.prepare (48000.0);
+    const auto sine = binCentredSine (30, frame + 1000);
+    analyser.pushSamples (sine.data(), (int) sine.size());
+    ASSERT_GT (analyser.getMagnitude (30), 100.0f);
+
+    analyser.prepare (96000.0);
+
+    EXPECT_EQ (analyser.getNumSamplesWaiting(), 0);
+    EXPECT_EQ (analyser.getSampleRate(), 96000.0);
+
+    for (const auto level : spectrumOf (analyser))
+        ASSERT_EQ (level, -94.0f);
+
+    analyser.pushSamples (sine.data(), frame);
+    EXPECT_NEAR (analyser.getMagnitude (30), 0.85 * settledPeak, 0.5) << "smoothing restarts from zero";
+}
+} // namespace

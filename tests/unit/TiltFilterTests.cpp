@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "EQEngineTestMaths.h"
+#include "engine/TiltFilter.h"
+
+using namespace enginetest;
+
+namespace
+{
+constexpr double shelfQ = 0.707f;   // the shelves' Q is the single-precision 0.707
+
+struct Design
+{
+    double lowDb, highDb, highHz;
+};
+
+std::vector<float> tiltImpulseResponse (TiltFilter& tilt, int length = 1 << 15)
+{
+    juce::AudioBuffer<float> buffer (1, length);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    tilt.process (buffer);
+    return { buffer.getReadPointer (0), buffer.getReadPointer (0) + length };
+}
+
+// Level of the two cookbook shelves designed for designRate, played at playRate.
+double expectedDb (const Design& d, double f, double designRate, double playRate)
+{
+    const auto fAtDesignRate = f * designRate / playRate;
+    return toDb (magnitude (shelf (true, designRate, 250.0, d.lowDb, shelfQ), fAtDesignRate, designRate)
+                 * magnitude (shelf (false, designRate, d.highHz, d.highDb, shelfQ), fAtDesignRate, designRate));
+}
+
+void expectResponse (TiltFilter& tilt, const Design& d, double designRate, double playRate)
+{
+    const auto h = tiltImpulseResponse (tilt);
+
+    for (const auto f : { 30.0, 250.0, 1000.0, 4000.0, 16000.0 })
+        EXPECT_NEAR (responseDb (h, f, playRate), expectedDb (d, f, designRate, playRate), 0.05) << f << " Hz";
+}
+
+//==============================================================================
+TEST (TiltFilter, ToneMapsToOpposedShelves)
+{
+    struct Case
+    {
+        float tone;
+        Design design;
+    };
+
+    const Case cases[] = {
+        { -0.5f, { 10, -12, 3500 } }, { 0.0f, { 10, -12, 3500 } }, { 0.25f, { 5, -6, 3500 } },
+        { 0.4999f, { 0.002, -0.0024, 3500 } }, { 0.5f, { 0, 0, 4500 } }, { 0.75f, { -5, 5, 4500 } },
+        { 1.0f, { -10, 10, 4500 } }, { 1.7f, { -10, 10, 4500 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << "tone " << c.tone);
+
+        // Before prepare the smoother has no ramp, so prepare designs with this tone at once.
+        TiltFilter tilt;
+        tilt.setTilt (c.tone);
+        EXPECT_NEAR (tilt.getLowShelfGainDb(), c.design.lowDb, 1.0e-4);
+        EXPECT_NEAR (tilt.getHighShelfGainDb(), c.design.highDb, 1.0e-4);
+        EXPECT_EQ (tilt.getHighShelfFrequency(), (float) c.design.highHz);
+
+        tilt.prepare (48000.0);
+        tilt.setLowShelfFrequency (250.0f);
+        tilt.setHighShelfFrequency (8000.0f);
+        expectResponse (tilt, c.design, 48000.0, 48000.0);
+    }
+}
+
+TEST (TiltFilter, CornerFrequenciesAreClamped)
+{
+    TiltFilter tilt;
+    const float lows[][2] = { { 50, 100 }, { 250, 250 }, { 5000, 1000 } };
+    const float highs[][2] = { { 500, 2000 }, { 8000, 8000 }, { 30000, 16000 } };
+
+    for (const auto& l : lows)
+    {
+        tilt.setLowShelfFrequency (l[0]);
+        EXPECT_EQ (tilt.getLowShelfFrequency(), l[1]);
+    }
+
+    for (const auto& h : highs)
+    {
+        tilt.setHighShelfFrequency (h[0]);
+        EXPECT_EQ (tilt.getHighShelfFrequency(), h[1]);
+    }
+}
+
+//==============================================================================
+// One smoothing step per processed block; the shelves change once the smoothed tone has moved
+// 0.001, and then take the full design of the latest tone at once.
+TEST (TiltFilter, RedesignsWhenTheSmoothedToneHasMovedATenthOfAPercent)
+{
+    for (const auto emptyBuffersBetween : { 0, 2 })
+    {
+        SCOPED_TRACE (::testing::Message() << emptyBuffersBetween << " empty buffers between blocks");
+        TiltFilter tilt;
+        tilt.prepare (48000.0);
+        tilt.setLowShelfFrequency (250.0f);
+        tilt.setHighShelfFrequency (8000.0f);
+
+        juce::AudioBuffer<float> silence (2, 64), noSamples (2, 0), noChannels (0, 64);
+        const auto stepPerBlock = 0.5 / 2400.0;   // ramp of floor (0.05 * 48000) blocks
+
+        for (int block = 1; block <= 5; ++block)
+        {
+            tilt.setTilt (1.0f);
+            silence.clear();
+            tilt.process (silence);
+
+            for (int i = 0; i < emptyBuffersBetween; ++i)
+            {
+                tilt.process (noSamples);
+                tilt.process (noChannels);
+            }
+
+            EXPECT_NEAR (tilt.getLastTiltValue(), block < 5 ? 0.5 : 0.5 + 5 * stepPerBlock, 1.0e-6) << "block " << block;
+        }
+
+        // Block 6 moves the smoothed tone only 0.0002 further: no redesign, the full design stands.
+        tilt.setTilt (1.0f);
+        expectResponse (tilt, { -10, 10, 4500 }, 48000.0, 48000.0);
+    }
+}
+
+TEST (TiltFilter, AToneChangeBelowTheThresholdNeverReachesTheShelves)
+{
+    TiltFilter tilt;
+    tilt.prepare (48000.0);
+
+    juce::AudioBuffer<float> block (2, 8);
+    juce::Random random (11);
+
+    for (int i = 0; i < 3000; ++i)
+    {
+        tilt.setTilt (0.5008f);
+
+        for (int c = 0; c < 2; ++c)
+            for (int s = 0; s < 8; ++s)
+                block.setSample (c, s, random.nextFloat() - 0.5f);
+
+        juce::AudioBuffer<float> input (block);
+        tilt.process (block);
+
+        for (int c = 0; c < 2; ++c)
+            for (int s = 0; s < 8; ++s)
+                ASSERT_NEAR (block.getSample (c, s), input.getSample (c, s), 1.0e-6f);
+    }
+
+    EXPECT_EQ (tilt.getLastTiltValue(), 0.5f);
+    EXPECT_NEAR (tilt.getHighShelfGainDb(), 0.016, 1.0e-4);
+}
+
+TEST (TiltFilter, PrepareSettlesTheRampAndRedesignsOnlyWhenTheToneMoved)
+{
+    {
+        SCOPED_TRACE ("new rate at rest keeps the old design");
+        TiltFilter tilt;
+        tilt.setTilt (1.0f);
+        tilt.prepare (44100.0);
+        tilt.prepare (96000.0);
+        EXPECT_EQ (tilt.getLastTiltValue(), 1.0f);
+        expectResponse (tilt, { -10, 10, 4500 }, 44100.0, 96000.0);
+    }
+    {
+        SCOPED_TRACE ("prepare mid-ramp designs the latest tone at the new rate");
+        TiltFilter tilt;
+        tilt.prepare (48000.0);
+        juce::AudioBuffer<float> silence (2, 32);
+
+        for (int block = 0; block < 3; ++block)
+        {
+            tilt.setTilt (0.0f);
+            silence.clear();
+            tilt.process (silence);
+        }
+
+        ASSERT_EQ (tilt.getLastTiltValue(), 0.5f);
+        tilt.prepare (44100.0);
+        tilt.setLowShelfFrequency (250.0f);
+        tilt.setHighShelfFrequency (8000.0f);
+        EXPECT_EQ (tilt.getLastTiltValue(), 0.0f);
+        expectResponse (tilt, { 10, -12, 3500 }, 44100.0, 44100.0);
+    }
+}
+
+TEST (TiltFilter, FiltersChannelsZeroAndOneOnly)
+{
+    TiltFilter stereo, mono;
+
+    for (auto* tilt : { &stereo, &mono })
+    {
+        tilt->setTilt (0.2f);
+        tilt->prepare (48000.0);
+    }
+
+    juce::AudioBuffer<float> three (3, 256), one (1, 256);
+    juce::Random random (12);
+
+    for (int s = 0; s < 256; ++s)
+        for (int c = 0; c < 3; ++c)
+            three.setSample (c, s, random.nextFloat() - 0.5f);
+
+    one.copyFrom (0, 0, three, 0, 0, 256);
+    const juce::AudioBuffer<float> input (three);
+
+    stereo.setTilt (0.2f);
+    stereo.process (three);
+    mono.setTilt (0.2f);
+    mono.process (one);
+
+    for (int s = 0; s < 256; ++s)
+    {
+        ASSERT_EQ (three.getSample (2, s), input.getSample (2, s));
+        ASSERT_EQ (one.getSample (0, s), three.getSample (0, s));
+    }
+
+    EXPECT_GT (std::abs (three.getSample (1, 200) - input.getSample (1, 200)), 1.0e-4f);
+}
+
+//==============================================================================
+// The filter made its shelves the straightforward way: fresh framework coefficient objects on
+// every redesign, handed to both channels' filters. The tilt filter writes into one preset object
+// per shelf instead, and must give the same samples, bit for bit.
+class FreshCoefficientsTilt
+{
+public:
+    void prepare (double rate)
+    {
+        sampleRate = rate;
+
+        for (auto* f : { &lowLeft, &lowRight, &highLeft, &highRight })
+            f->reset();
+
+        smoothed.reset (rate, 0.05);
+        update();
+    }
+
+    void setTilt (float tone)
+    {
+        const auto t = juce::jlimit (0.0f, 1.0f, tone);
+        smoothed.setTargetValue (t);
+        const auto d = (t - 0.5f) * 2.0f;
+        lowDb = -d * 10.0f;
+        highHz = d < 0.0f ? 3500.0f : 4500.0f;
+        highDb = d < 0.0f ? d * 12.0f : d * 10.0f;
+    }
+
+    void process (juce::AudioBuffer<float>& buffer)
+    {
+        juce::ScopedNoDenormals noDenormals;
+        update();
+
+        for (int s = 0; s < buffer.getNumSamples(); ++s)
+        {
+            buffer.setSample (0, s, highLeft.processSample (lowLeft.processSample (buffer.getSample (0, s))));
+            buffer.setSample (1, s, highRight.processSample (lowRight.processSample (buffer.getSample (1, s))));
+        }
+    }
+
+private:
+    void update()
+    {
+        const auto v = smoothed.getNextValue();
+
+        if (std::abs (v - last) < 0.001f)
+            return;
+
+        last = v;
+        using C = juce::dsp::IIR::Coefficients<float>;
+        lowLeft.coefficients = lowRight.coefficients = C::makeLowShelf (sampleRate, 250.0f, 0.707f, juce::Decibels::decibelsToGain (lowDb));
+        highLeft.coefficients = highRight.coefficients = C::makeHighShelf (sampleRate, highHz, 0.707f, juce::Decibels::decibelsToGain (highDb));
+    }
+
+    juce::dsp::IIR::Filter<float> lowLeft, lowRight, highLeft, highRight;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> smoothed { 0.5f };
+    float lowDb = 0, highDb = 0, highHz = 8000, last = -1;
+    double sampleRate = 44100;
+};
+
+TEST (TiltFilter, SamplesMatchFreshCoefficientObjectsBitForBit)
+{
+    TiltFilter tilt;
+    FreshCoefficientsTilt reference;
+    juce::Random random (13);
+    juce::AudioBuffer<float> ours (2, 97);
+
+    const auto prepareBoth = [&] (double rate)
+    {
+        tilt.prepare (rate);
+        tilt.setLowShelfFrequency (250.0f);
+        tilt.setHighShelfFrequency (8000.0f);
+        reference.prepare (rate);
+    };
+
+    prepareBoth (48000.0);
+
+    for (int block = 0; block < 1500; ++block)
+    {
+        if (block == 700)
+            prepareBoth (44100.0);
+
+        const auto tone = block < 300 ? 0.9f : (block < 600 ? 0.1f : (block < 1000 ? 0.45f : 0.5f + 0.0005f * (float) (block % 7)));
+        tilt.setTilt (tone);
+        reference.setTilt (tone);
+
+        for (int c = 0; c < 2; ++c)
+            for (int s = 0; s < ours.getNumSamples(); ++s)
+                ours.setSample (c, s, random.nextFloat() * 2.0f - 1.0f);
+
+        juce::AudioBuffer<float> theirs (ours);
+        tilt.process (ours);
+        reference.process (theirs);
+
+        for (int c = 0; c < 2; ++c)
+            for (int s = 0; s < ours.getNumSamples(); ++s)
+                ASSERT_EQ (ours.getSample (c, s), theirs.getSample (c, s)) << "block " << block << " channel " << c << " sample " << s;
+    }
+}
+} // namespace
