@@ -74,8 +74,8 @@ void drawRaisedDisc (Canvas& c, juce::Point<float> centre, float radius, float d
 
     // A slightly dished face inside the rim.
     const auto faceRadius = radius * 0.84f;
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe0d7cb), centre.translated (-faceRadius, -faceRadius),
-                                             juce::Colour (0xfff0e9e1), centre.translated (faceRadius, faceRadius), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffd8cdc0), centre.translated (-faceRadius, -faceRadius),
+                                             juce::Colour (0xffe9e1d7), centre.translated (faceRadius, faceRadius), false));
     g.fillPath (circle (centre, faceRadius));
 
     g.setColour (palette::ink.withAlpha (0.22f));
