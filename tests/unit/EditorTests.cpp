@@ -39,6 +39,12 @@ TEST_F (EditorWindow, OpensAtHalfThePanelPictureWithHiddenBubblesAndAPulsingOver
     {
         EXPECT_FALSE (bubble->isVisible());
         EXPECT_EQ (bubble->getParentComponent(), editor.get());
+        EXPECT_EQ (bubble->findColour (juce::Label::backgroundColourId), juce::Colour (0xe6696865));
+        EXPECT_EQ (bubble->findColour (juce::Label::textColourId), juce::Colour (0xffffffff));
+        EXPECT_EQ (bubble->getFont().getHeight(), 18.0f);
+        EXPECT_EQ (bubble->getJustificationType(), juce::Justification::centred);
+        bubble->getInterceptsMouseClicks (clicks, childClicks);
+        EXPECT_FALSE (clicks);
     }
 }
 
