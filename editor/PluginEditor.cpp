@@ -46,14 +46,12 @@ juce::String toneText (float tone)
     return tone > 0.55f ? "brighter" : "neutral";
 }
 
-const juce::String& frequencyParameterOf (int element)
+juce::String frequencyParameterOf (int element)
 {
-    static const juce::String bandIds[] { ParamIDs::band1Freq, ParamIDs::band2Freq, ParamIDs::band3Freq,
-                                          ParamIDs::band4Freq, ParamIDs::band5Freq, ParamIDs::band6Freq };
     if (element == 0)
         return ParamIDs::lowCutFreq;
 
-    return element == 7 ? ParamIDs::highCutFreq : bandIds[element - 1];
+    return element == 7 ? ParamIDs::highCutFreq : ParamIDs::bandFreq (element);
 }
 } // namespace
 
