@@ -139,10 +139,15 @@ void GlowOverlay::paint (juce::Graphics& g)
     applyMask();
 
     juce::Graphics::ScopedSaveState state (g);
-    if (maskImage.isValid() && preparedMask.isValid())
+    if (hasPreparedMask())
         g.reduceClipRegion (litArea);   // elsewhere the frame is transparent and would change nothing
     g.setOpacity (1.0f);
     g.drawImageAt (renderImage, 0, 0);
+}
+
+bool GlowOverlay::hasPreparedMask() const noexcept
+{
+    return maskImage.isValid() && preparedMask.isValid();
 }
 
 bool GlowOverlay::maskNeedsPreparing() const noexcept
@@ -167,7 +172,7 @@ void GlowOverlay::renderGlow()
 
     renderImage.clear (renderImage.getBounds());
     juce::Graphics g (renderImage);
-    if (maskImage.isValid() && preparedMask.isValid())
+    if (hasPreparedMask())
         g.reduceClipRegion (litArea);   // each pixel's colour does not depend on the clip
 
     if (const auto level = glowLevel; level > visibleLevel)

@@ -50,6 +50,7 @@ public:
     [[nodiscard]] const juce::Image& getPreparedMask() const noexcept { return preparedMask; }
 
 private:
+    [[nodiscard]] bool hasPreparedMask() const noexcept;
     [[nodiscard]] bool maskNeedsPreparing() const noexcept;
     void renderGlow();
     void prepareMask();
