@@ -23,10 +23,10 @@ const Embedded orbs[] {
     QUORREL_PICTURE (NEW_orb_band_4_png, 71, 64), QUORREL_PICTURE (NEW_orb_band_5_png, 71, 64), QUORREL_PICTURE (NEW_orb_band_6_bell_png, 71, 64),
     QUORREL_PICTURE (orb_on_3_png, 71, 64), QUORREL_PICTURE (orb_shelf_png, 71, 64), QUORREL_PICTURE (NEW_orb_pass_off_4_png, 71, 64),
 };
-const Embedded others[] {
-    QUORREL_PICTURE (QUORREL_glow_mask_png, 609, 539), QUORREL_PICTURE (preset_closed_state_carat_png, 115, 118),
-    QUORREL_PICTURE (preset_open_state_selections_2_png, 242, 310), QUORREL_PICTURE (new_knob_lines_3_png, 111, 111),
-};
+const Embedded glowMask = QUORREL_PICTURE (QUORREL_glow_mask_png, 609, 539);
+const Embedded closedMenu = QUORREL_PICTURE (preset_closed_state_carat_png, 115, 118);
+const Embedded openMenu = QUORREL_PICTURE (preset_open_state_selections_2_png, 242, 310);
+const Embedded knobPointer = QUORREL_PICTURE (new_knob_lines_3_png, 111, 111);
 #undef QUORREL_PICTURE
 
 juce::Image load (const Embedded& e) { return juce::ImageCache::getFromMemory (e.data, e.size); }
@@ -98,7 +98,7 @@ TEST (Artwork, EveryPictureHasItsSize)
 {
     std::vector<Embedded> all (std::begin (backgrounds), std::end (backgrounds));
     all.insert (all.end(), std::begin (orbs), std::end (orbs));
-    all.insert (all.end(), std::begin (others), std::end (others));
+    all.insert (all.end(), { glowMask, closedMenu, openMenu, knobPointer });
     for (const auto& e : all)
     {
         SCOPED_TRACE (e.name);
@@ -319,7 +319,7 @@ TEST (ArtworkBackground, VariantsDifferOnlyInGainLetteringAndThirdCaption)
 // background's panel does.
 TEST (ArtworkMask, SilhouetteIsThePanelOfTheBackground)
 {
-    const Pixels mask (load (others[0]));
+    const Pixels mask (load (glowMask));
     const auto& bg = normalBackground();
     const int offX = (Layout::windowWidth - 609) / 2, offY = (Layout::windowHeight - 539) / 2;
 
@@ -453,7 +453,7 @@ TEST (ArtworkOrbs, TintsRunFromDarkBrownToLightBeige)
 
 TEST (ArtworkKnobPointer, LineOnTheLowerLeftDiagonalFromNearWhiteToMidGrey)
 {
-    const auto image = load (others[3]);
+    const auto image = load (knobPointer);
     const double c = 55.5;
     double sx = 0, sy = 0, sw = 0, nearest = 1e9, farthest = 0;
     for (int y = 0; y < image.getHeight(); ++y)
@@ -494,7 +494,7 @@ TEST (ArtworkKnobPointer, LineOnTheLowerLeftDiagonalFromNearWhiteToMidGrey)
 // the middle of the rows the menu highlights.
 TEST (ArtworkMenu, OpenListLabelsSitInTheHighlightedRows)
 {
-    const auto image = load (others[2]);
+    const auto image = load (openMenu);
     std::vector<bool> whiteRows ((size_t) image.getHeight(), false);
     int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
     for (int y = 0; y < image.getHeight(); ++y)
@@ -527,7 +527,7 @@ TEST (ArtworkMenu, OpenListLabelsSitInTheHighlightedRows)
 
 TEST (ArtworkMenu, ClosedPictureShowsTheCaretWhereTheBackgroundHasIt)
 {
-    const Pixels closed (load (others[1]));
+    const Pixels closed (load (closedMenu));
     const auto area = closedClickAreaInWindow();
     const auto button = darkBlob (closed, { 0, 0, closed.w, closed.h }, 110.0, area.getWidth() / 115.0, area.getHeight() / 118.0, area.getX(), area.getY());
     const auto caret = backgroundCaret();
@@ -569,7 +569,7 @@ TEST (ArtworkPreview, WritesPicturesOfTheWindow)
         }
 
         GlowOverlay glow (GlowSettings {});
-        glow.setMask (load (others[0]));
+        glow.setMask (load (glowMask));
         glow.setBounds (window.getBounds());
         glow.triggerPulse();
         glow.setSpotPosition (0.2f, 0.15f);
@@ -581,7 +581,7 @@ TEST (ArtworkPreview, WritesPicturesOfTheWindow)
     auto withMenu = window.createCopy();
     {
         juce::Graphics g (withMenu);
-        g.drawImage (load (others[2]), juce::Rectangle<float> (530.0f, 4.0f, 181.0f, 201.0f), juce::RectanglePlacement::stretchToFit);
+        g.drawImage (load (openMenu), juce::Rectangle<float> (530.0f, 4.0f, 181.0f, 201.0f), juce::RectanglePlacement::stretchToFit);
         g.setColour (juce::Colour (0x595a3c28));
         g.fillRect (juce::Rectangle<float> (557.25f, 45.5f, 116.5f, 28.5f));
     }
