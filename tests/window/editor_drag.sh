@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The standalone in a real X window: the editor is drawn at 694 x 606 with its panel, and a real
-# pointer drag on band 3's handle moves it.
+# The standalone in a real X window: the editor is drawn at 694 x 606 with its panel, a real
+# pointer drag on band 3's handle moves it, and hovering a knob shows its value bubble.
 #   bash editor_drag.sh <standalone-exe> <output-dir>
 # Starts its own X server and audio device (an ALSA null device in a private HOME, so the
 # processor is prepared), keeps its screenshots in <output-dir>, and ends everything it started.
@@ -155,6 +155,14 @@ if mode == 'locate':
         sys.exit('knob dome %s and display well %s do not look drawn' % (dome, well))
     hx, hy = band3_handle()
     print(ox, oy, hx, hy)
+elif mode == 'bubble':
+    # The Gain knob's value bubble: dark ink on the light panel, 138 to 171 px down, centred at 200.
+    shot = load(sys.argv[2])
+    ox, oy = int(sys.argv[3]), int(sys.argv[4])
+    centre = pixel(shot, ox + 200, oy + 154)
+    if luminance(centre) > 140:
+        sys.exit('no value bubble above the Gain knob (%s)' % (centre,))
+    print('bubble shown')
 elif mode == 'moved':
     before, after = load(sys.argv[2]), load(sys.argv[3])
     ox, oy, fx, fy, tx, ty = (int(v) for v in sys.argv[4:10])
@@ -184,6 +192,14 @@ shoot during
 xdotool mouseup 1 sleep 0.2 mousemove $((X + ox + 40)) $((Y + oy + 580))
 sleep 0.5
 shoot after
+
+# Hovering a knob shows its value bubble; leaving it hides the bubble again.
+xdotool mousemove $((X + ox + 200)) $((Y + oy + 223))
+sleep 0.5
+shoot hover
+python3 "$work/check.py" bubble "$work/hover.ppm" "$ox" "$oy" > /dev/null || fail "hovering the Gain knob shows no bubble"
+python3 "$work/check.py" bubble "$work/after.ppm" "$ox" "$oy" > /dev/null 2>&1 && fail "the Gain bubble shows without the pointer on the knob"
+cp "$work/hover.png" "$out/editor_drag_hover.png"
 
 cp "$work/before.png" "$out/editor_drag_before.png"
 cp "$work/during.png" "$out/editor_drag_during.png"
