@@ -45,9 +45,9 @@ public:
             const auto reference = fastestNs.find (ratio.reference);
 
             if (ours == fastestNs.end() || reference == fastestNs.end() || reference->second <= 0.0)
-                std::printf ("  %-48s  not run\n", ratio.label.c_str());
+                std::printf ("  %-56s  not run\n", ratio.label.c_str());
             else
-                std::printf ("  %-48s  %7.3fx   (%.1f ns / %.1f ns)\n", ratio.label.c_str(),
+                std::printf ("  %-56s  %7.3fx   (%.1f ns / %.1f ns)\n", ratio.label.c_str(),
                              ours->second / reference->second, ours->second, reference->second);
         }
 

@@ -32,21 +32,11 @@ inline void zeroUnlessNormal (double& value) noexcept
 }
 
 // Direct Form I; the sum runs left to right in this exact order.
-template <typename Section>
-inline double runSection (const Coefficients& c, Section& s, double x) noexcept
+// Sections first to end - 1 of a bank in series, all with the same coefficient set.
+template <typename Bank>
+inline double runSections (const Coefficients& c, Bank& s, size_t first, size_t end, double x) noexcept
 {
-    const auto y = c.b0 * x + c.b1 * s.x1 + c.b2 * s.x2 - c.a1 * s.y1 - c.a2 * s.y2;
-    s.x2 = s.x1;
-    s.x1 = x;
-    s.y2 = s.y1;
-    s.y1 = y;
-    return y;
-}
-
-template <typename Cascade>
-inline double runCascade (const Coefficients& c, Cascade& s, int stages, double x) noexcept
-{
-    for (size_t i = 0; i < (size_t) stages; ++i)
+    for (size_t i = first; i < end; ++i)
     {
         const auto y = c.b0 * x + c.b1 * s.x1[i] + c.b2 * s.x2[i] - c.a1 * s.y1[i] - c.a2 * s.y2[i];
         s.x2[i] = s.x1[i];
@@ -152,9 +142,8 @@ void EQEngine::prepare (double newSampleRate) noexcept
 
 void EQEngine::reset() noexcept
 {
-    for (auto& channel : bandStates)
-        for (auto& section : channel)
-            section = {};
+    for (auto& bank : bandStates)
+        bank = {};
 
     for (auto& cascade : lowCutStates)
         cascade = {};
@@ -164,6 +153,8 @@ void EQEngine::reset() noexcept
 
     for (auto& coeffs : bandCoeffs)
         coeffs = {};
+
+    bandCoeffBank = {};
 
     lowCutCoeffs = {};
     highCutCoeffs = {};
@@ -222,6 +213,12 @@ void EQEngine::designBands() noexcept
             bandCoeffs[i] = makeShelf (false, g, blockFreqs[i], blockQs[i], sampleRate);
         else
             bandCoeffs[i] = makeBell (g, blockFreqs[i], blockQs[i], sampleRate);
+
+        bandCoeffBank.b0[i] = bandCoeffs[i].b0;
+        bandCoeffBank.b1[i] = bandCoeffs[i].b1;
+        bandCoeffBank.b2[i] = bandCoeffs[i].b2;
+        bandCoeffBank.a1[i] = bandCoeffs[i].a1;
+        bandCoeffBank.a2[i] = bandCoeffs[i].a2;
     }
 }
 
@@ -316,8 +313,9 @@ void EQEngine::processStereoChannel (float* samples, int numSamples, int channel
     auto& bands = bandStates[channel];
     auto& lowCut = lowCutStates[channel];
     auto& highCut = highCutStates[channel];
-    const auto lowStages = lowCutEnabled ? lowCutStages : 0;
-    const auto highStages = highCutEnabled ? highCutStages : 0;
+    const auto& c = bandCoeffBank;
+    const auto lowStages = (size_t) (lowCutEnabled ? lowCutStages : 0);
+    const auto highStages = (size_t) (highCutEnabled ? highCutStages : 0);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -325,43 +323,56 @@ void EQEngine::processStereoChannel (float* samples, int numSamples, int channel
 
         if constexpr (cleanUpBandMemories)
         {
-            for (auto& band : bands)
+            for (size_t k = 0; k < (size_t) numBands; ++k)
             {
-                zeroUnlessNormal (band.x1);
-                zeroUnlessNormal (band.x2);
-                zeroUnlessNormal (band.y1);
-                zeroUnlessNormal (band.y2);
+                zeroUnlessNormal (bands.x1[k]);
+                zeroUnlessNormal (bands.x2[k]);
+                zeroUnlessNormal (bands.y1[k]);
+                zeroUnlessNormal (bands.y2[k]);
             }
 
             zeroUnlessNormal (x);
         }
 
-        const auto s = runCascade (lowCutCoeffs, lowCut, lowStages, x);
-        auto out = s;
+        const auto s = runSections (lowCutCoeffs, lowCut, 0, lowStages, x);
+
+        // The six sections are independent; only the mix below has to keep the band order.
+        std::array<double, numBands> weightedDifference;
 
         for (size_t k = 0; k < (size_t) numBands; ++k)
-            out += weights[k] * (runSection (bandCoeffs[k], bands[k], s) - s);
+        {
+            const auto y = c.b0[k] * s + c.b1[k] * bands.x1[k] + c.b2[k] * bands.x2[k] - c.a1[k] * bands.y1[k] - c.a2[k] * bands.y2[k];
+            bands.x2[k] = bands.x1[k];
+            bands.x1[k] = s;
+            bands.y2[k] = bands.y1[k];
+            bands.y1[k] = y;
+            weightedDifference[k] = weights[k] * (y - s);
+        }
+
+        auto out = s;
+
+        for (const auto d : weightedDifference)
+            out += d;
 
         // The high cut filters the mix as rounded to float, not the double result.
-        samples[i] = (float) runCascade (highCutCoeffs, highCut, highStages, (double) (float) out);
+        samples[i] = (float) runSections (highCutCoeffs, highCut, 0, highStages, (double) (float) out);
     }
 }
 
 void EQEngine::processSerialChannel (float* samples, int numSamples) const noexcept
 {
     // These channels keep no memory in the object: every block starts from silence.
-    CutState lowCut, highCut;
-    SectionState bands[numBands];
-    const auto lowStages = lowCutEnabled ? lowCutStages : 0;
-    const auto highStages = highCutEnabled ? highCutStages : 0;
+    SectionBank lowCut, bands, highCut;
+    const auto lowStages = (size_t) (lowCutEnabled ? lowCutStages : 0);
+    const auto highStages = (size_t) (highCutEnabled ? highCutStages : 0);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        auto x = runCascade (lowCutCoeffs, lowCut, lowStages, (double) samples[i]);
+        auto x = runSections (lowCutCoeffs, lowCut, 0, lowStages, (double) samples[i]);
 
         for (size_t k = 0; k < (size_t) numBands; ++k)
-            x = runSection (bandCoeffs[k], bands[k], x);
+            x = runSections (bandCoeffs[k], bands, k, k + 1, x);
 
-        samples[i] = (float) runCascade (highCutCoeffs, highCut, highStages, (double) (float) x);
+        samples[i] = (float) runSections (highCutCoeffs, highCut, 0, highStages, (double) (float) x);
     }
 }

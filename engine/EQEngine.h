@@ -64,14 +64,19 @@ public:
 private:
     using Smoother = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
-    struct SectionState
+    static_assert (numBands == maxCutStages, "bands and cut stages share one memory layout");
+
+    // x1, x2, y1, y2 of six sections (six bands or six cut stages), held as arrays so that the
+    // six parallel band sections vectorise.
+    struct SectionBank
     {
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        std::array<double, numBands> x1 {}, x2 {}, y1 {}, y2 {};
     };
 
-    struct CutState
+    // The band sets again, coefficient-wise, for the sample loop.
+    struct CoefficientBank
     {
-        std::array<double, maxCutStages> x1 {}, x2 {}, y1 {}, y2 {};
+        std::array<double, numBands> b0 {}, b1 {}, b2 {}, a1 {}, a2 {};
     };
 
     /** Calls fn (smoother, parameter field) for each of the twenty smoothers. */
@@ -94,14 +99,15 @@ private:
     Smoother lowCutFreqSmoother;
     Smoother highCutFreqSmoother;
 
-    SectionState bandStates[2][numBands];
-    CutState lowCutStates[2];
-    CutState highCutStates[2];
+    SectionBank bandStates[2];
+    SectionBank lowCutStates[2];
+    SectionBank highCutStates[2];
     int lowCutStages = 1;
     int highCutStages = 1;
     Coefficients bandCoeffs[numBands];
     Coefficients lowCutCoeffs;
     Coefficients highCutCoeffs;
+    CoefficientBank bandCoeffBank;
 
     // Block values of the last parameter step.
     std::array<float, numBands> blockGains {};
