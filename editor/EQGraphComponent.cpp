@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include "BinaryData.h"
+#include "editor/PluginEditor.h"
 #include "engine/SlopeCode.h"
 #include "processor/ParamIDs.h"
 #include "processor/ParameterAccess.h"
@@ -508,7 +509,7 @@ void EQGraphComponent::mouseDown (const juce::MouseEvent& e)
     loadGlobalTrio (index);
 
     repaint();
-    if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>())
+    if (auto* editor = findParentComponentOfClass<QUORRELAudioProcessorEditor>())
         editor->repaint();
 }
 
