@@ -9,7 +9,8 @@
 namespace
 {
 // The console output as usual, and the fastest real time per iteration of every benchmark kept
-// (in ns) so the registered ratios can be printed at the end.
+// (in ns) so the registered ratios can be printed at the end. With only aggregates reported
+// (--benchmark_report_aggregates_only), the median stands in.
 class RatioReporter final : public benchmark::ConsoleReporter
 {
 public:
@@ -19,11 +20,13 @@ public:
 
         for (const auto& run : runs)
         {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+            const auto isMedian = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+
+            if (run.error_occurred || ! (run.run_type == Run::RT_Iteration || isMedian))
                 continue;
 
             const auto ns = run.GetAdjustedRealTime() * 1.0e9 / benchmark::GetTimeUnitMultiplier (run.time_unit);
-            auto [entry, inserted] = fastestNs.try_emplace (run.benchmark_name(), ns);
+            auto [entry, inserted] = fastestNs.try_emplace (run.run_name.str(), ns);
 
             if (! inserted && ns < entry->second)
                 entry->second = ns;
