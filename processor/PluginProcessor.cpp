@@ -160,8 +160,7 @@ void QUORRELAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (hasAudio)
         pushChannelAverage (buffer, inputAnalyser);
 
-    if (buffer.getNumChannels() > 0)
-        eq.process (buffer);
+    eq.process (buffer);
 
     buffer.applyGain (outputGain);
 

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+const char* const expectedIds[] {
+    "band1_gain", "band2_gain", "band3_gain", "band4_gain", "band5_gain", "band6_gain", "band7_gain",
+    "band1_freq", "band2_freq", "band3_freq", "band4_freq", "band5_freq", "band6_freq", "band7_freq",
+    "q_global", "gain_global", "freq_global", "tone", "highcut_enabled", "highcut_freq", "highcut_q",
+    "lowcut_enabled", "lowcut_freq", "lowcut_q",
+};
+
+const char* const expectedNames[] {
+    "Band 1 Gain", "Band 2 Gain", "Band 3 Gain", "Band 4 Gain", "Band 5 Gain", "Band 6 Gain", "Band 7 Gain",
+    "Band 1 Frequency", "Band 2 Frequency", "Band 3 Frequency", "Band 4 Frequency", "Band 5 Frequency",
+    "Band 6 Frequency", "Band 7 Frequency", "Q", "dB", "hz", "Tone", "High Cut Enabled", "High Cut Frequency",
+    "High Cut Q", "Low Cut Enabled", "Low Cut Frequency", "Low Cut Q",
+};
+
+// A VST3 parameter is known to the host by a number the framework derives from the string
+// identifier: its hash, with the top bit cleared for hosts that dislike negative numbers.
+juce::String vst3IdFor (const char* id)
+{
+    return juce::String ((juce::uint32) juce::String (id).hashCode() & 0x7fffffffu);
+}
+
+class Vst3Host : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, QUORREL_VST3_BUNDLE);
+        ASSERT_EQ (found.size(), 1) << QUORREL_VST3_BUNDLE;
+        description = *found[0];
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        juce::AudioPluginFormatManager formats;
+        formats.addFormat (new juce::VST3PluginFormat());
+        juce::String error;
+        auto instance = formats.createPluginInstance (description, 44100.0, 512, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    /** The 24 parameters of the plug-in, without the controls the shell adds beside them. */
+    static juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance)
+    {
+        juce::StringArray ids;
+
+        for (auto* id : expectedIds)
+            ids.add (vst3IdFor (id));
+
+        juce::Array<juce::AudioProcessorParameter*> own;
+
+        for (auto* parameter : instance.getParameters())
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+                if (ids.contains (hosted->getParameterID()))
+                    own.add (parameter);
+
+        return own;
+    }
+
+    static void process (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer)
+    {
+        juce::MidiBuffer midi;
+        instance.processBlock (buffer, midi);
+    }
+
+    static inline juce::PluginDescription description;
+};
+
+TEST_F (Vst3Host, DescribesQuorrelByVeskarAudio)
+{
+    EXPECT_EQ (description.name, "Quorrel");
+    EXPECT_EQ (description.manufacturerName, "VESKAR AUDIO");
+    EXPECT_EQ (description.version, "1.0.0");
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_TRUE (description.category.contains ("EQ")) << description.category;
+}
+
+TEST_F (Vst3Host, ExposesTheTwentyFourParametersInOrderBesideTheShellsControls)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+
+    const auto own = ownParameters (*instance);
+    ASSERT_EQ (own.size(), (int) std::size (expectedIds));
+    EXPECT_LE (instance->getParameters().size(), own.size() + 2);   // at most bypass and program
+
+    for (int i = 0; i < own.size(); ++i)
+    {
+        SCOPED_TRACE (expectedIds[i]);
+        EXPECT_EQ (dynamic_cast<juce::HostedAudioProcessorParameter*> (own[i])->getParameterID(), vst3IdFor (expectedIds[i]));
+        EXPECT_EQ (own[i]->getName (100), expectedNames[i]);
+    }
+}
+
+TEST_F (Vst3Host, OffersTheSixFactoryPrograms)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_EQ (instance->getNumPrograms(), 6);
+
+    const char* const names[] { "init", "high", "mid-high", "mid-low", "low", "telephone" };
+
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (instance->getProgramName (i), names[i]);
+}
+
+TEST_F (Vst3Host, ProcessesWithThreeDecibelsOfGainAtDefaults)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (44100.0, 512);
+
+    const int channels = juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+    ASSERT_EQ (channels, 2);
+    juce::AudioBuffer<float> buffer (channels, 512);
+    juce::Random random (5);
+
+    for (int channel = 0; channel < channels; ++channel)
+        for (int i = 0; i < 512; ++i)
+            buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+
+    const juce::AudioBuffer<float> input (buffer);
+    process (*instance, buffer);
+
+    for (int channel = 0; channel < channels; ++channel)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_NEAR (buffer.getSample (channel, i), input.getSample (channel, i) * 1.4125f, 2.0e-6f);
+
+    instance->releaseResources();
+}
+
+TEST_F (Vst3Host, StateSavedFromOneInstanceRestoresIntoAFreshOne)
+{
+    auto source = load();
+    ASSERT_NE (source, nullptr);
+    source->prepareToPlay (44100.0, 512);
+
+    auto own = ownParameters (*source);
+    ASSERT_EQ (own.size(), 24);
+
+    for (int i = 0; i < own.size(); ++i)
+        own[i]->setValueNotifyingHost (0.05f + 0.037f * (float) i);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    process (*source, buffer);
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+
+    auto target = load();
+    ASSERT_NE (target, nullptr);
+    target->setStateInformation (state.getData(), (int) state.getSize());
+
+    const auto restored = ownParameters (*target);
+    ASSERT_EQ (restored.size(), 24);
+
+    for (int i = 0; i < own.size(); ++i)
+    {
+        SCOPED_TRACE (expectedIds[i]);
+        // The source host still caches the unsnapped values it was given, so values are compared
+        // as the plug-in reads them: both texts come from it, snapped to each parameter's step.
+        EXPECT_EQ (restored[i]->getCurrentValueAsText(), own[i]->getCurrentValueAsText());
+        EXPECT_NE (restored[i]->getValue(), restored[i]->getDefaultValue());
+    }
+
+    source->releaseResources();
+}
+} // namespace
