@@ -42,14 +42,7 @@ TEST (EQGraphConcurrency, PaintsAndEditsWhileAudioAndAutomationRun)
         }
     });
 
-    const auto event = [&] (juce::Point<float> position, juce::Point<float> down)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, {},
-                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                                 juce::MouseInputSource::defaultTiltY, d.graph.get(), d.graph.get(), now, down, now, 1, false);
-    };
+    const auto event = [&] (juce::Point<float> position, juce::Point<float> down) { return mouseEvent (*d.graph, position, down); };
 
     for (int i = 0; i < 40; ++i)
     {

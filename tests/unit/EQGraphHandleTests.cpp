@@ -57,12 +57,7 @@ protected:
 
     juce::MouseEvent event (juce::Point<float> position, juce::ModifierKeys mods = {}) const
     {
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                 juce::MouseInputSource::defaultTiltY, d.graph.get(), d.graph.get(), now,
-                 pressPosition, now, 1, false };
+        return mouseEvent (*d.graph, position, pressPosition, mods);
     }
 
     void press (juce::Point<float> p) { pressPosition = p; d.graph->mouseDown (event (p)); }

@@ -44,6 +44,17 @@ inline juce::Image render (EQGraphComponent& graph)
     return image;
 }
 
+/** A pointer event on the display, as the framework would deliver it. */
+inline juce::MouseEvent mouseEvent (EQGraphComponent& graph, juce::Point<float> position, juce::Point<float> pressPosition,
+                                    juce::ModifierKeys mods = {})
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY, &graph, &graph, now, pressPosition, now, 1, false };
+}
+
 inline bool sameImages (const juce::Image& a, const juce::Image& b)
 {
     if (a.getBounds() != b.getBounds())
