@@ -136,6 +136,8 @@ struct RampCase
     int expectedSamples;
 };
 
+void PrintTo (const RampCase& c, std::ostream* os) { *os << c.sampleRate << " Hz"; }
+
 class RampLength : public ::testing::TestWithParam<RampCase> {};
 
 TEST_P (RampLength, GainReachesItsTargetAfterExactlyTheRampLength)
@@ -348,6 +350,9 @@ std::complex<double> expectedResponse (const ResponseCase& c, double f)
 
     return mix;
 }
+
+// Keeps the discovered test names short: the case name, not a byte dump of the struct.
+void PrintTo (const ResponseCase& c, std::ostream* os) { *os << c.name; }
 
 class EngineResponse : public ::testing::TestWithParam<ResponseCase> {};
 
