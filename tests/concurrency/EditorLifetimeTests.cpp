@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "editor/PluginEditor.h"
@@ -54,6 +55,11 @@ private:
             parameter.setValueNotifyingHost (random.nextFloat());
             parameter.endChangeGesture();
             count.store (count.load() + 1);
+
+            // Hosts automate at most once per audio block. Far faster than any block rate, this
+            // still leaves the message thread room: a writer that never pauses re-queues the
+            // knob's update as fast as it is delivered, and the message loop never gets out.
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
         }
     }
 
