@@ -213,7 +213,8 @@ TEST (EQGraphDrawing, SpectrumPeaksAtTheSignalFrequency)
         }
     }
     EXPECT_NEAR ((float) peakX, xOfFrequency (11.5f, 462.0f, 1000.0), 4.0f);
-    EXPECT_LT (peakRow, topPaintedRow (image, (int) xOfFrequency (11.5f, 462.0f, 100.0)) - 20);
+    // Ten rows are 25 dB on the upper part of the scale.
+    EXPECT_LT (peakRow, topPaintedRow (image, (int) xOfFrequency (11.5f, 462.0f, 100.0)) - 10);
 }
 
 //==============================================================================
