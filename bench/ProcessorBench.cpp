@@ -8,6 +8,9 @@
 
 namespace
 {
+// On a shared machine, interleave the repetitions so both sides of a ratio see the same load:
+//   QuorrelBench --benchmark_filter='Processor|Engine(Defaults|Busy)|Chain'
+//                --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
@@ -70,6 +73,8 @@ void makeEngineBusy (EQEngine& engine)
 void setCounters (benchmark::State& state)
 {
     state.SetItemsProcessed (state.iterations() * blockSize);   // stereo samples
+    state.counters["ns/stereo sample"] = benchmark::Counter ((double) blockSize,
+                                                             benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["xRealtime"] = benchmark::Counter ((double) blockSize / sampleRate,
                                                       benchmark::Counter::kIsIterationInvariantRate);
 }

@@ -61,13 +61,15 @@ void SpectrumAnalyser::processFFTBlock() noexcept
                     window.begin() + size1, fftData.begin() + size1, std::multiplies<float>());
     fifo.finishedRead (fftSize);
 
-    std::fill (fftData.begin() + fftSize, fftData.end(), 0.0f);
-    fft.performFrequencyOnlyForwardTransform (fftData.data());
+    fft.performMagnitudes (fftData.data(), fftData.data());
+
+    // Weights in locals: the compiler would reload a member after every atomic store.
+    const auto keep = smoothing, take = 1.0f - smoothing;
 
     for (size_t k = 0; k < (size_t) numBins; ++k)
     {
         const auto previous = magnitudes[k].load (std::memory_order_relaxed);
-        magnitudes[k].store ((1.0f - smoothing) * fftData[k] + smoothing * previous, std::memory_order_relaxed);
+        magnitudes[k].store (take * fftData[k] + keep * previous, std::memory_order_relaxed);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RealFFT.h"
+
 #include <array>
 #include <atomic>
 #include <vector>
@@ -38,8 +40,9 @@ public:
 private:
     void processFFTBlock() noexcept;
 
-    juce::dsp::FFT fft { fftOrder };
-    std::array<float, fftSize * 2> fftData {};
+    RealFFT fft { fftOrder };
+    // The windowed frame, then its 2048 magnitudes in place.
+    std::array<float, fftSize> fftData {};
     juce::AbstractFifo fifo { fifoCapacity };
     std::vector<float> fifoBuffer;
     std::array<float, fftSize> window {};

@@ -1,5 +1,6 @@
 #include "TiltFilter.h"
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -9,31 +10,51 @@ using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
 constexpr float shelfQ = 0.707f;
 constexpr float redesignThreshold = 0.001f;
 constexpr double rampSecondsPerBlock = 0.05;
+
+// One shelf on one channel for the length of a block: the framework's second-order filter in
+// the same order of operations (so the samples are bit for bit the same), with coefficients and
+// memories in locals instead of a trip through memory per sample.
+struct Section
+{
+    Section (const juce::dsp::IIR::Coefficients<float>& design, const std::array<float, 2>& memory) noexcept
+    {
+        const auto* c = design.getRawCoefficients();
+        b0 = c[0];
+        b1 = c[1];
+        b2 = c[2];
+        a1 = c[3];
+        a2 = c[4];
+        s1 = memory[0];
+        s2 = memory[1];
+    }
+
+    float processSample (float input) noexcept
+    {
+        const auto output = (b0 * input) + s1;
+        s1 = (b1 * input) - (a1 * output) + s2;
+        s2 = (b2 * input) - (a2 * output);
+        return output;
+    }
+
+    void storeMemory (std::array<float, 2>& memory) const noexcept { memory = { s1, s2 }; }
+
+    float b0, b1, b2, a1, a2, s1, s2;
+};
 } // namespace
 
 TiltFilter::TiltFilter()
     : tiltSmoothed (0.5f),
-      // Second order from the start, so no filter ever changes order (which would reallocate
-      // its state on the audio thread). Unity until the first design, which comes before any sample.
-      lowShelfCoefficients (new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f)),
-      highShelfCoefficients (new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f))
+      lowShelfDesign (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f),
+      highShelfDesign (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f)
 {
-    for (auto* filter : { &lowShelfLeft, &lowShelfRight })
-        filter->coefficients = lowShelfCoefficients;
-
-    for (auto* filter : { &highShelfLeft, &highShelfRight })
-        filter->coefficients = highShelfCoefficients;
-
-    for (auto* filter : { &lowShelfLeft, &lowShelfRight, &highShelfLeft, &highShelfRight })
-        filter->reset();
 }
 
 void TiltFilter::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
 
-    for (auto* filter : { &lowShelfLeft, &lowShelfRight, &highShelfLeft, &highShelfRight })
-        filter->reset();
+    for (auto* memory : { &lowShelfLeft, &lowShelfRight, &highShelfLeft, &highShelfRight })
+        memory->fill (0.0f);
 
     tiltSmoothed.reset (newSampleRate, rampSecondsPerBlock);
     updateCoefficients();
@@ -80,11 +101,11 @@ void TiltFilter::updateCoefficients() noexcept
 
     lastTiltValue = smoothedTone;
 
-    // Written in place: both channels' filters hold these objects, and nothing is allocated.
-    *lowShelfCoefficients = ArrayCoefficients::makeLowShelf (sampleRate, lowShelfFreq, shelfQ,
-                                                             juce::Decibels::decibelsToGain (lowShelfGainDb));
-    *highShelfCoefficients = ArrayCoefficients::makeHighShelf (sampleRate, highShelfFreq, shelfQ,
-                                                               juce::Decibels::decibelsToGain (highShelfGainDb));
+    // Assigned in place, into storage the constructor reserved: nothing is allocated.
+    lowShelfDesign = ArrayCoefficients::makeLowShelf (sampleRate, lowShelfFreq, shelfQ,
+                                                      juce::Decibels::decibelsToGain (lowShelfGainDb));
+    highShelfDesign = ArrayCoefficients::makeHighShelf (sampleRate, highShelfFreq, shelfQ,
+                                                        juce::Decibels::decibelsToGain (highShelfGainDb));
 }
 
 void TiltFilter::process (juce::AudioBuffer<float>& buffer) noexcept
@@ -99,21 +120,30 @@ void TiltFilter::process (juce::AudioBuffer<float>& buffer) noexcept
 
     updateCoefficients();
 
+    Section lowLeft (lowShelfDesign, lowShelfLeft), highLeft (highShelfDesign, highShelfLeft);
     auto* left = buffer.getWritePointer (0);
 
     if (numChannels == 1)
     {
         for (int i = 0; i < numSamples; ++i)
-            left[i] = highShelfLeft.processSample (lowShelfLeft.processSample (left[i]));
-
-        return;
+            left[i] = highLeft.processSample (lowLeft.processSample (left[i]));
     }
-
-    auto* right = buffer.getWritePointer (1);
-
-    for (int i = 0; i < numSamples; ++i)
+    else
     {
-        left[i] = highShelfLeft.processSample (lowShelfLeft.processSample (left[i]));
-        right[i] = highShelfRight.processSample (lowShelfRight.processSample (right[i]));
+        // Both channels in one loop: their two chains are independent and overlap in time.
+        Section lowRight (lowShelfDesign, lowShelfRight), highRight (highShelfDesign, highShelfRight);
+        auto* right = buffer.getWritePointer (1);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] = highLeft.processSample (lowLeft.processSample (left[i]));
+            right[i] = highRight.processSample (lowRight.processSample (right[i]));
+        }
+
+        lowRight.storeMemory (lowShelfRight);
+        highRight.storeMemory (highShelfRight);
     }
+
+    lowLeft.storeMemory (lowShelfLeft);
+    highLeft.storeMemory (highShelfLeft);
 }

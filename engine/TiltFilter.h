@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <juce_dsp/juce_dsp.h>
 
 /**
@@ -7,9 +8,10 @@
     or brighter from one tone value (0..1, 0.5 neutral).
 
     The smoothed tone only decides when the shelves are redesigned (once it has moved 0.001 from
-    the last design); each design uses the gains of the latest setTilt. Both filters of a shelf
-    share one coefficient object made in the constructor, and a redesign writes into it in place,
-    so nothing on the audio thread allocates.
+    the last design); each design uses the gains of the latest setTilt. One design per shelf
+    serves both channels. The shelves run the framework's second-order transposed direct form II
+    arithmetic, operation for operation, over a whole block with coefficients and memories held
+    in registers; nothing on the audio thread allocates.
 */
 class TiltFilter
 {
@@ -36,11 +38,12 @@ public:
     [[nodiscard]] float getLastTiltValue() const noexcept { return lastTiltValue; }
 
 private:
-    using Filter = juce::dsp::IIR::Filter<float>;
+    // The two memories of one shelf on one channel.
+    using ShelfMemory = std::array<float, 2>;
 
     void updateCoefficients() noexcept;
 
-    Filter lowShelfLeft, lowShelfRight, highShelfLeft, highShelfRight;
+    ShelfMemory lowShelfLeft {}, lowShelfRight {}, highShelfLeft {}, highShelfRight {};
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> tiltSmoothed;
     float lowShelfFreq = 250.0f;
     float lowShelfGainDb = 0.0f;
@@ -49,6 +52,6 @@ private:
     double sampleRate = 44100.0;
     float lastTiltValue = -1.0f;
 
-    // One coefficient object per shelf, shared by both channels' filters.
-    juce::dsp::IIR::Coefficients<float>::Ptr lowShelfCoefficients, highShelfCoefficients;
+    // The framework normalises each design; both channels read the same one. Unity until the first.
+    juce::dsp::IIR::Coefficients<float> lowShelfDesign, highShelfDesign;
 };

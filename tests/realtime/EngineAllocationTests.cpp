@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "AllocationCounter.h"
 #include "engine/EQEngine.h"
@@ -122,10 +123,21 @@ TEST_F (AudioPathAllocations, AnalyserPushSamples)
     SpectrumAnalyser analyser;
     analyser.prepare (48000.0);
 
+    // Every tenth push is longer than the FIFO holds, so the dropped tail is exercised too.
+    std::vector<float> longPush (10000);
+
+    for (size_t i = 0; i < longPush.size(); ++i)
+        longPush[i] = buffer.getSample ((int) i % 4, (int) i % 512);
+
     ScopedAllocationCount scope;
 
     for (int block = 0; block < 200; ++block)
-        analyser.pushSamples (buffer.getReadPointer (block % 4), block % 10 == 0 ? 10000 : 512 - block % 5);
+    {
+        if (block % 10 == 0)
+            analyser.pushSamples (longPush.data(), (int) longPush.size());
+        else
+            analyser.pushSamples (buffer.getReadPointer (block % 4), 512 - block % 5);
+    }
 
     EXPECT_EQ (scope.allocations(), 0);
     EXPECT_GT (analyser.getMagnitude (100), 0.0f) << "frames were transformed";

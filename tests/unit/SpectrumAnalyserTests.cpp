@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -124,5 +125,42 @@ TEST (SpectrumAnalyser, PrepareForgetsTheSpectrumAndTheWaitingSamples)
 
     analyser.pushSamples (sine.data(), frame);
     EXPECT_NEAR (analyser.getMagnitude (30), 0.85 * settledPeak, 0.5) << "smoothing restarts from zero";
+}
+
+// Two frames of noise: each bin holds 0.85 |X2[k]| + 0.15 x 0.85 |X1[k]|, where Xi is the
+// framework's transform of frame i under a symmetric Hann window, unscaled.
+TEST (SpectrumAnalyser, MagnitudesAreTheSmoothedTransformOfTheWindowedFrames)
+{
+    SpectrumAnalyser analyser;
+    analyser.prepare (48000.0);
+    juce::dsp::FFT framework (SpectrumAnalyser::fftOrder);
+    juce::Random random (5);
+    std::vector<double> expected ((size_t) bins, 0.0);
+
+    for (int f = 0; f < 2; ++f)
+    {
+        std::vector<float> samples ((size_t) frame), windowed ((size_t) frame * 2, 0.0f);
+
+        for (int n = 0; n < frame; ++n)
+        {
+            samples[(size_t) n] = random.nextFloat() * 2.0f - 1.0f;
+            const auto w = 0.5 * (1.0 - std::cos (2.0 * juce::MathConstants<double>::pi * n / (frame - 1)));
+            windowed[(size_t) n] = (float) (samples[(size_t) n] * w);
+        }
+
+        framework.performFrequencyOnlyForwardTransform (windowed.data());
+
+        for (size_t k = 0; k < expected.size(); ++k)
+            expected[k] = 0.85 * windowed[k] + 0.15 * expected[k];
+
+        // In two uneven pieces: the frame is transformed inside the call that completes it.
+        analyser.pushSamples (samples.data(), 1000);
+        analyser.pushSamples (samples.data() + 1000, frame - 1000);
+    }
+
+    const auto peak = *std::max_element (expected.begin(), expected.end());
+
+    for (int k = 0; k < bins; ++k)
+        ASSERT_NEAR (analyser.getMagnitude (k), expected[(size_t) k], 1.0e-5 * peak) << "bin " << k;
 }
 } // namespace

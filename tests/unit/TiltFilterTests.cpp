@@ -227,9 +227,10 @@ TEST (TiltFilter, FiltersChannelsZeroAndOneOnly)
 }
 
 //==============================================================================
-// The filter made its shelves the straightforward way: fresh framework coefficient objects on
-// every redesign, handed to both channels' filters. The tilt filter writes into one preset object
-// per shelf instead, and must give the same samples, bit for bit.
+// The shelves made the straightforward way: fresh framework coefficient objects on every
+// redesign, handed to framework filters run one sample at a time. The tilt filter redesigns in
+// place and runs its own block loop over memories it holds itself; the samples must be the same,
+// bit for bit.
 class FreshCoefficientsTilt
 {
 public:
