@@ -8,6 +8,7 @@
 #include "processor/ParamIDs.h"
 #include "processor/ParameterAccess.h"
 #include "processor/PluginProcessor.h"
+#include "processor/ValueText.h"
 
 namespace
 {
@@ -19,13 +20,10 @@ constexpr float normalScaleDb = 18.0f;
 constexpr float extendedScaleDb = 30.0f;
 constexpr float shelfQ = 5.0f;
 constexpr float toneNeutralReach = 0.015f;
-constexpr float lowCutResetHz = 25.0f;
-constexpr float highCutResetHz = 16000.0f;
 
 // Per band 1..6 (index band - 1).
 constexpr float bandLowestHz[] { 20.0f, 40.0f, 100.0f, 500.0f, 1000.0f, 2000.0f };
 constexpr float bandHighestHz[] { 500.0f, 1000.0f, 2500.0f, 5000.0f, 10000.0f, 20000.0f };
-constexpr float bandDefaultHz[] { 60.0f, 151.0f, 381.0f, 960.0f, 2420.0f, 6090.0f };
 
 // Handles are tried in this order, so cut filters win over bands where they overlap.
 constexpr int hitTestOrder[] { 0, 7, 1, 2, 3, 4, 5, 6 };
@@ -39,8 +37,8 @@ const juce::Colour bandFallbackColour { 0xffd2cdc7 };
 const juce::Colour cutFallbackColour { 0xffb4d2c8 };
 const juce::Colour inkColour { 0xff696865 };
 
-bool isBand (int index) noexcept { return index >= 1 && index <= 6; }
-bool isCut (int index) noexcept { return index == 0 || index == 7; }
+constexpr auto isBand = QUORRELAudioProcessor::isBandElement;
+constexpr auto isCut = QUORRELAudioProcessor::isCutElement;
 
 const juce::String& cutFrequencyId (int index) { return index == 0 ? ParamIDs::lowCutFreq : ParamIDs::highCutFreq; }
 const juce::String& cutEnabledId (int index) { return index == 0 ? ParamIDs::lowCutEnabled : ParamIDs::highCutEnabled; }
@@ -397,13 +395,11 @@ void EQGraphComponent::drawFallbackCircle (juce::Graphics& g, juce::Point<float>
 juce::String EQGraphComponent::handleValueText (int handleIndex, float frequencyHz, float gainDb) const
 {
     if (handleIndex == 0)
-        return juce::String ((int) frequencyHz) + " Hz (High-Pass)";
+        return ValueText::hertz (frequencyHz) + " (High-Pass)";
     if (handleIndex == 7)
-        return juce::String (frequencyHz / 1000.0f, 1) + " kHz (Low-Pass)";
+        return ValueText::kilohertz (frequencyHz) + " (Low-Pass)";
 
-    const auto frequencyText = frequencyHz < 1000.0f ? juce::String ((int) frequencyHz) + " Hz, "
-                                                     : juce::String (frequencyHz / 1000.0f, 1) + " kHz, ";
-    return frequencyText + juce::String (gainDb, 1) + " dB";
+    return ValueText::frequency (frequencyHz) + ", " + ValueText::gain (gainDb);
 }
 
 void EQGraphComponent::mouseMove (const juce::MouseEvent& e)
@@ -576,11 +572,12 @@ void EQGraphComponent::resetHandle (int handleIndex)
     if (isCut (handleIndex))
     {
         ParameterAccess::writeWithGesture (processor.apvts, cutFrequencyId (handleIndex),
-                                           handleIndex == 0 ? lowCutResetHz : highCutResetHz);
+                                           handleIndex == 0 ? QUORRELAudioProcessor::defaultLowCutFrequency
+                                                            : QUORRELAudioProcessor::defaultHighCutFrequency);
         return;
     }
 
-    const auto frequency = bandDefaultHz[handleIndex - 1];
+    const auto frequency = QUORRELAudioProcessor::defaultBandFrequencies[(size_t) handleIndex - 1];
     const auto q = QUORRELAudioProcessor::defaultQ;
     ParameterAccess::write (processor.apvts, ParamIDs::bandGain (handleIndex), 0.0f);
     ParameterAccess::write (processor.apvts, ParamIDs::bandFreq (handleIndex), frequency);

@@ -18,8 +18,8 @@ constexpr int labelEdgeMargin = 7;
 constexpr int graphLabelDropBelow = 37;   // used when there is no room above the handle
 constexpr int refreshPeriodMs = 33;
 
-bool isBand (int element) noexcept { return element >= 1 && element <= 6; }
-bool isCut (int element) noexcept { return element == 0 || element == 7; }
+constexpr auto isBand = QUORRELAudioProcessor::isBandElement;
+constexpr auto isCut = QUORRELAudioProcessor::isCutElement;
 
 juce::Rectangle<int> toRectangle (Layout::Box box) { return { box.x, box.y, box.w, box.h }; }
 

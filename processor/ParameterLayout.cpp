@@ -1,32 +1,15 @@
 #include "PluginProcessor.h"
 #include "ParamIDs.h"
+#include "ValueText.h"
 
 namespace
 {
 using TextFunction = juce::String (*) (float, int);
 
-juce::String gainToText (float value, int)
-{
-    return juce::String (value, 1) + " dB";
-}
-
-juce::String hertzToText (float value)
-{
-    return juce::String ((int) value) + " Hz";
-}
-
-juce::String kilohertzToText (float value)
-{
-    return juce::String (value / 1000.0f, 1) + " kHz";
-}
-
-juce::String frequencyToText (float value, int)
-{
-    return value < 1000.0f ? hertzToText (value) : kilohertzToText (value);
-}
-
-juce::String highCutFrequencyToText (float value, int) { return kilohertzToText (value); }
-juce::String lowCutFrequencyToText (float value, int)  { return hertzToText (value); }
+juce::String gainToText (float value, int)             { return ValueText::gain (value); }
+juce::String frequencyToText (float value, int)        { return ValueText::frequency (value); }
+juce::String highCutFrequencyToText (float value, int) { return ValueText::kilohertz (value); }
+juce::String lowCutFrequencyToText (float value, int)  { return ValueText::hertz (value); }
 juce::String globalQToText (float value, int)          { return juce::String (value, 3); }
 juce::String cutQToText (float value, int)             { return juce::String (value, 2); }
 
@@ -61,8 +44,10 @@ juce::String tiltToText (float tone, int)
 
 juce::AudioProcessorValueTreeState::ParameterLayout QUORRELAudioProcessor::createParameterLayout()
 {
+    // Band 7 is declared like the six before it; every band past the sixth takes band 6's default.
     constexpr int numLayoutBands = 7;
-    constexpr float bandFrequencyDefaults[] { 60.0f, 151.0f, 381.0f, 960.0f, 2420.0f, 6090.0f, 6090.0f };
+    const auto bandFrequencyDefault = [] (int band)
+    { return defaultBandFrequencies[(size_t) juce::jmin (band, EQEngine::numBands) - 1]; };
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
@@ -72,18 +57,18 @@ juce::AudioProcessorValueTreeState::ParameterLayout QUORRELAudioProcessor::creat
 
     for (int band = 1; band <= numLayoutBands; ++band)
         layout.add (makeFloat (ParamIDs::bandFreq (band), "Band " + juce::String (band) + " Frequency",
-                               20.0f, 20000.0f, 1.0f, 0.25f, bandFrequencyDefaults[band - 1], frequencyToText));
+                               20.0f, 20000.0f, 1.0f, 0.25f, bandFrequencyDefault (band), frequencyToText));
 
     layout.add (makeFloat (ParamIDs::qGlobal, "Q", 0.03f, 20.0f, 0.001f, 0.4f, defaultQ, globalQToText),
                 makeFloat (ParamIDs::gainGlobal, "dB", -30.0f, 30.0f, 0.1f, 1.0f, 0.0f, gainToText),
                 makeFloat (ParamIDs::freqGlobal, "hz", 20.0f, 20000.0f, 1.0f, 0.25f, 1000.0f, frequencyToText),
                 makeFloat (ParamIDs::tone, "Tone", 0.0f, 1.0f, 0.01f, 1.0f, 0.5f, tiltToText),
                 makeSwitch (ParamIDs::highCutEnabled, "High Cut Enabled"),
-                makeFloat (ParamIDs::highCutFreq, "High Cut Frequency", 1000.0f, 20000.0f, 10.0f, 0.5f, 16000.0f,
+                makeFloat (ParamIDs::highCutFreq, "High Cut Frequency", 1000.0f, 20000.0f, 10.0f, 0.5f, defaultHighCutFrequency,
                            highCutFrequencyToText),
                 makeFloat (ParamIDs::highCutQ, "High Cut Q", 0.5f, 2.0f, 0.1f, 1.0f, defaultQ, cutQToText),
                 makeSwitch (ParamIDs::lowCutEnabled, "Low Cut Enabled"),
-                makeFloat (ParamIDs::lowCutFreq, "Low Cut Frequency", 20.0f, 500.0f, 1.0f, 0.5f, 25.0f,
+                makeFloat (ParamIDs::lowCutFreq, "Low Cut Frequency", 20.0f, 500.0f, 1.0f, 0.5f, defaultLowCutFrequency,
                            lowCutFrequencyToText),
                 makeFloat (ParamIDs::lowCutQ, "Low Cut Q", 0.5f, 2.0f, 0.1f, 1.0f, defaultQ, cutQToText));
 

@@ -24,6 +24,15 @@ public:
     static constexpr float defaultQ = 0.707f;
     static constexpr int numElements = 8;          // low cut, bands 1..6, high cut
 
+    // Defaults shared by the parameter layout, the "init" program and the display's reset.
+    static constexpr std::array<float, EQEngine::numBands> defaultBandFrequencies { 60.0f, 151.0f, 381.0f, 960.0f, 2420.0f, 6090.0f };
+    static constexpr float defaultLowCutFrequency = 25.0f;
+    static constexpr float defaultHighCutFrequency = 16000.0f;
+
+    // Element numbers of the selected-band scheme.
+    static constexpr bool isBandElement (int element) noexcept { return element >= 1 && element <= EQEngine::numBands; }
+    static constexpr bool isCutElement (int element) noexcept { return element == 0 || element == numElements - 1; }
+
     QUORRELAudioProcessor();
     ~QUORRELAudioProcessor() override;
 

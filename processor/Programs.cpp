@@ -5,7 +5,6 @@
 namespace
 {
 constexpr int numProgramBands = EQEngine::numBands;
-constexpr float defaultBandFrequencies[numProgramBands] { 60.0f, 151.0f, 381.0f, 960.0f, 2420.0f, 6090.0f };
 
 // "high", "mid-high", "mid-low" and "low": a shaped curve with band 6 as a high shelf and one
 // band selected, the global trio holding that band's values.
@@ -42,7 +41,7 @@ void QUORRELAudioProcessor::applyPreset (int index)
         for (int band = 1; band <= numProgramBands; ++band)
         {
             write (ParamIDs::bandGain (band), 0.0f);
-            write (ParamIDs::bandFreq (band), defaultBandFrequencies[band - 1]);
+            write (ParamIDs::bandFreq (band), defaultBandFrequencies[(size_t) band - 1]);
             bandQ[(size_t) band].store (defaultQ);
         }
     };
@@ -52,9 +51,9 @@ void QUORRELAudioProcessor::applyPreset (int index)
         selectedBand.store (-1);
         writeFlatBands();
         write (ParamIDs::lowCutEnabled, 0.0f);
-        write (ParamIDs::lowCutFreq, 25.0f);
+        write (ParamIDs::lowCutFreq, defaultLowCutFrequency);
         write (ParamIDs::highCutEnabled, 0.0f);
-        write (ParamIDs::highCutFreq, 16000.0f);
+        write (ParamIDs::highCutFreq, defaultHighCutFrequency);
         write (ParamIDs::gainGlobal, 0.0f);
         write (ParamIDs::freqGlobal, 1000.0f);
         write (ParamIDs::qGlobal, defaultQ);

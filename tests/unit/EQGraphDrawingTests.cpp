@@ -184,8 +184,12 @@ TEST (EQGraphDrawing, FlatSpectrumIsALineAtItsLevel)
 
     for (int row = 0; row < image.getHeight(); ++row)
         for (int x = 0; x < image.getWidth(); ++x)
+        {
             if (image.getPixelAt (x, row).getAlpha() != 0)
+            {
                 ASSERT_TRUE (row >= (int) y - 1 && row <= 211) << x << ", " << row;
+            }
+        }
     for (float x : { 12.0f, 100.0f, 400.0f, 472.0f })
         EXPECT_TRUE (painted (image, x, y)) << x;
 }
@@ -285,8 +289,12 @@ TEST (EQGraphDrawing, CurveOfAnUnpreparedDisplayIsOnlyTheZeroLine)
     const auto image = renderLayer (*d.graph, &EQGraphComponent::drawResponseCurve, plotArea);
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
+        {
             if (image.getPixelAt (x, y).getAlpha() != 0)
+            {
                 ASSERT_TRUE (y == 108) << x << ", " << y;
+            }
+        }
     EXPECT_TRUE (painted (image, 12.0f, centreLineY));
 }
 
