@@ -1,6 +1,5 @@
 #include "RealFFT.h"
 
-#include <cassert>
 #include <cmath>
 #include <juce_dsp/juce_dsp.h>
 
@@ -104,7 +103,7 @@ RealFFT::RealFFT (int order)
       splitCos ((size_t) halfSize), splitSin ((size_t) halfSize),
       real ((size_t) halfSize), imag ((size_t) halfSize)
 {
-    assert (order >= 3);
+    jassert (order >= 3);
 
     for (std::uint32_t group = 0; group < (std::uint32_t) halfSize / 4; ++group)
         firstPassSources[group] = reverseBits (4 * group, order - 1);
