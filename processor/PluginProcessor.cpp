@@ -92,9 +92,9 @@ void QUORRELAudioProcessor::parameterChanged (const juce::String& parameterID, f
 
 void QUORRELAudioProcessor::applyInitStateReset() noexcept
 {
-    const bool atInitState = std::abs (raw.bandFreq[0]->load() - 60.0f) < 1.0f
+    const bool atInitState = std::abs (raw.bandFreq[0]->load() - defaultBandFrequencies.front()) < 1.0f
                           && std::abs (raw.bandGain[0]->load()) < 0.1f
-                          && std::abs (raw.bandFreq[5]->load() - 6090.0f) < 1.0f
+                          && std::abs (raw.bandFreq[5]->load() - defaultBandFrequencies.back()) < 1.0f
                           && std::abs (raw.bandGain[5]->load()) < 0.1f
                           && std::abs (raw.qGlobal->load() - defaultQ) < 0.01f
                           && ! isOn (raw.lowCutEnabled)
