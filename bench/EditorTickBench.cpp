@@ -79,6 +79,9 @@ struct EditorTick
     {
         unmaskedGlow.timerCallback();
         {
+            // Handing over "no mask" again makes the overlay draw its frame afresh, as it would
+            // if it kept nothing between paints.
+            unmaskedGlow.setMask ({});
             juce::Graphics discard (scratchImage);
             unmaskedGlow.paint (discard);
         }
@@ -122,6 +125,17 @@ struct EditorTick
         benchmark::DoNotOptimize (referenceMeter.getMagnitudeResponse (20.0f, 20000.0f));
     }
 
+    /** Silent for a while: the opening pulse has faded and the spot has settled. */
+    void fallSilent()
+    {
+        for (auto* overlay : { &glow, &unmaskedGlow })
+        {
+            overlay->setSignalActive (false);
+            for (int i = 0; i < 300; ++i)
+                overlayTick (*overlay);
+        }
+    }
+
     void moveBand (int tick)
     {
         const bool odd = (tick & 1) != 0;
@@ -160,7 +174,9 @@ void runAsTicks (benchmark::State& state, Kernel&& kernel)
     state.counters["tickPercent"] = 100.0 * seconds / (double) state.iterations() / tickSeconds;
 }
 
-enum class Scene { idle, dragging };
+// Idle: nothing changes for the display, while the overlay breathes with the signal (every
+// frame differs) or, silent, shows only its settled spot.
+enum class Scene { idle, idleSilent, dragging };
 enum class Form { ours, reference };
 
 void runTick (benchmark::State& state, Scene scene, Form form)
@@ -168,13 +184,16 @@ void runTick (benchmark::State& state, Scene scene, Form form)
     Session session;
     auto& t = session.tick;
     int tick = 0;
+    if (scene == Scene::idleSilent)
+        t.fallSilent();
+
     runAsTicks (state, [&]
     {
         if (scene == Scene::dragging)
             t.moveBand (++tick);
 
         t.paintDisplay();
-        if (form == Form::reference && scene == Scene::idle)
+        if (form == Form::reference && scene != Scene::dragging)
             t.measureAgain();
 
         if (form == Form::ours)
@@ -186,6 +205,8 @@ void runTick (benchmark::State& state, Scene scene, Form form)
 
 void BM_EditorTickIdle (benchmark::State& state) { runTick (state, Scene::idle, Form::ours); }
 void BM_EditorTickIdleReference (benchmark::State& state) { runTick (state, Scene::idle, Form::reference); }
+void BM_EditorTickIdleSilent (benchmark::State& state) { runTick (state, Scene::idleSilent, Form::ours); }
+void BM_EditorTickIdleSilentReference (benchmark::State& state) { runTick (state, Scene::idleSilent, Form::reference); }
 void BM_EditorTickDragging (benchmark::State& state) { runTick (state, Scene::dragging, Form::ours); }
 void BM_EditorTickDraggingReference (benchmark::State& state) { runTick (state, Scene::dragging, Form::reference); }
 
@@ -229,6 +250,8 @@ void BM_OverlayTickReference (benchmark::State& state)
 
 BENCHMARK (BM_EditorTickIdle)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorTickIdleReference)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorTickIdleSilent)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorTickIdleSilentReference)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorTickDragging)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorTickDraggingReference)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DisplayPaintIdle)->Unit (benchmark::kMillisecond);
@@ -238,6 +261,7 @@ BENCHMARK (BM_OverlayTick)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_OverlayTickReference)->Unit (benchmark::kMillisecond);
 
 QUORREL_BENCH_RATIO ("editor tick, idle / straightforward", "BM_EditorTickIdle", "BM_EditorTickIdleReference");
+QUORREL_BENCH_RATIO ("editor tick, idle and silent / straightforward", "BM_EditorTickIdleSilent", "BM_EditorTickIdleSilentReference");
 QUORREL_BENCH_RATIO ("editor tick, dragging / straightforward", "BM_EditorTickDragging", "BM_EditorTickDraggingReference");
 QUORREL_BENCH_RATIO ("display paint, idle / measuring every time", "BM_DisplayPaintIdle", "BM_DisplayPaintMeasuringEveryTime");
 QUORREL_BENCH_RATIO ("glow overlay tick / per-pixel mask", "BM_OverlayTick", "BM_OverlayTickReference");

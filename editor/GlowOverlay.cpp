@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -11,7 +12,60 @@ constexpr float twoPi = 6.2831855f;
 constexpr float visibleLevel = 0.001f;
 constexpr float spotMoveThreshold = 0.01f;
 
-juce::Colour white (float alpha) { return juce::Colours::white.withAlpha (alpha); }
+enum class StopColour { white, middle, outer };
+
+// A gradient's colours from the centre out: the start colour first, then the added stops. The
+// alpha of each is its share of the level.
+struct Stop
+{
+    double position;
+    StopColour colour;
+    float share;
+};
+
+constexpr Stop glowStops[] {
+    { 0.0, StopColour::white, 1.0f }, { 0.1, StopColour::white, 0.85f }, { 0.25, StopColour::middle, 0.6f },
+    { 0.4, StopColour::middle, 0.35f }, { 0.55, StopColour::outer, 0.2f }, { 0.7, StopColour::outer, 0.1f },
+    { 1.0, StopColour::outer, 0.05f },
+};
+
+constexpr Stop spotStops[] {
+    { 0.0, StopColour::white, 1.0f }, { 0.15, StopColour::white, 0.75f }, { 0.3, StopColour::middle, 0.45f },
+    { 0.5, StopColour::outer, 0.15f }, { 0.7, StopColour::outer, 0.03f },
+};
+
+juce::Colour colourOf (StopColour colour, const GlowSettings& settings)
+{
+    switch (colour)
+    {
+        case StopColour::middle: return settings.middleColour;
+        case StopColour::outer: return settings.outerColour;
+        case StopColour::white: break;
+    }
+    return juce::Colours::white;
+}
+
+// The alpha bytes the framework makes of each stop's level.
+template <size_t numStops>
+std::array<juce::uint8, numStops> alphasOf (const Stop (&stops)[numStops], float level)
+{
+    std::array<juce::uint8, numStops> alphas {};
+    for (size_t i = 0; i < numStops; ++i)
+        alphas[i] = juce::Colours::white.withAlpha (level * stops[i].share).getAlpha();
+    return alphas;
+}
+
+// A radial gradient that fades to transparent outerColour at the radius.
+template <size_t numStops>
+juce::ColourGradient radialGradient (const Stop (&stops)[numStops], const std::array<juce::uint8, numStops>& alphas,
+                                     juce::Point<float> centre, float radius, const GlowSettings& settings)
+{
+    juce::ColourGradient gradient (colourOf (stops[0].colour, settings).withAlpha (alphas[0]), centre,
+                                   settings.outerColour.withAlpha (0.0f), centre.translated (radius, 0.0f), true);
+    for (size_t i = 1; i < numStops; ++i)
+        gradient.addColour (stops[i].position, colourOf (stops[i].colour, settings).withAlpha (alphas[i]));
+    return gradient;
+}
 
 // Software images keep their pixels in memory we can walk row by row, on every platform.
 juce::Image makeImage (juce::Image::PixelFormat format, int w, int h, bool clear)
@@ -63,6 +117,7 @@ void GlowOverlay::setMask (const juce::Image& mask)
 {
     maskImage = mask;
     maskReady = false;
+    frameValid = false;
 }
 
 void GlowOverlay::triggerPulse()
@@ -135,14 +190,41 @@ void GlowOverlay::paint (juce::Graphics& g)
     if (maskNeedsPreparing())
         prepareMask();
 
-    renderGlow();
-    applyMask();
+    if (const auto inputs = currentInputs(); ! frameValid || inputs != lastInputs)
+    {
+        renderGlow (inputs);
+        applyMask();
+        lastInputs = inputs;
+        frameValid = true;
+    }
 
     juce::Graphics::ScopedSaveState state (g);
     if (hasPreparedMask())
         g.reduceClipRegion (litArea);   // elsewhere the frame is transparent and would change nothing
     g.setOpacity (1.0f);
     g.drawImageAt (renderImage, 0, 0);
+}
+
+bool GlowOverlay::FrameInputs::operator== (const FrameInputs& other) const noexcept
+{
+    return std::tie (glowOn, spotOn, glowAlphas, spotAlphas, spotX, spotY)
+        == std::tie (other.glowOn, other.spotOn, other.glowAlphas, other.spotAlphas, other.spotX, other.spotY);
+}
+
+GlowOverlay::FrameInputs GlowOverlay::currentInputs() const noexcept
+{
+    FrameInputs inputs;
+    inputs.glowOn = glowLevel > visibleLevel;
+    inputs.spotOn = spotLevel > visibleLevel;
+    if (inputs.glowOn)
+        inputs.glowAlphas = alphasOf (glowStops, glowLevel);
+    if (inputs.spotOn)
+    {
+        inputs.spotAlphas = alphasOf (spotStops, spotLevel);
+        inputs.spotX = spotX;
+        inputs.spotY = spotY;
+    }
+    return inputs;
 }
 
 bool GlowOverlay::hasPreparedMask() const noexcept
@@ -159,45 +241,33 @@ bool GlowOverlay::maskNeedsPreparing() const noexcept
 void GlowOverlay::resized()
 {
     if (getWidth() > 0 && getHeight() > 0)
+    {
         renderImage = makeImage (juce::Image::ARGB, getWidth(), getHeight(), true);
+        frameValid = false;
+    }
 }
 
-void GlowOverlay::renderGlow()
+void GlowOverlay::renderGlow (const FrameInputs& inputs)
 {
     const auto w = (float) renderImage.getWidth();
     const auto h = (float) renderImage.getHeight();
     const auto longest = juce::jmax (w, h);
-    const auto outer = settings.outerColour;
-    const auto middle = settings.middleColour;
 
     renderImage.clear (renderImage.getBounds());
     juce::Graphics g (renderImage);
     if (hasPreparedMask())
         g.reduceClipRegion (litArea);   // each pixel's colour does not depend on the clip
 
-    if (const auto level = glowLevel; level > visibleLevel)
+    if (inputs.glowOn)
     {
-        const juce::Point<float> centre (w * 0.5f, h * 0.5f);
-        juce::ColourGradient glow (white (level), centre, outer.withAlpha (0.0f), centre.translated (0.95f * longest, 0.0f), true);
-        glow.addColour (0.1, white (level * 0.85f));
-        glow.addColour (0.25, middle.withAlpha (level * 0.6f));
-        glow.addColour (0.4, middle.withAlpha (level * 0.35f));
-        glow.addColour (0.55, outer.withAlpha (level * 0.2f));
-        glow.addColour (0.7, outer.withAlpha (level * 0.1f));
-        glow.addColour (1.0, outer.withAlpha (level * 0.05f));
-        g.setGradientFill (glow);
+        g.setGradientFill (radialGradient (glowStops, inputs.glowAlphas, { w * 0.5f, h * 0.5f }, 0.95f * longest, settings));
         g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
     }
 
-    if (const auto level = spotLevel; level > visibleLevel)
+    if (inputs.spotOn)
     {
-        const juce::Point<float> centre (w * spotX, h * spotY);
-        juce::ColourGradient spot (white (level), centre, outer.withAlpha (0.0f), centre.translated (settings.spotRadius * longest, 0.0f), true);
-        spot.addColour (0.15, white (level * 0.75f));
-        spot.addColour (0.3, middle.withAlpha (level * 0.45f));
-        spot.addColour (0.5, outer.withAlpha (level * 0.15f));
-        spot.addColour (0.7, outer.withAlpha (level * 0.03f));
-        g.setGradientFill (spot);
+        g.setGradientFill (radialGradient (spotStops, inputs.spotAlphas, { w * inputs.spotX, h * inputs.spotY },
+                                           settings.spotRadius * longest, settings));
         g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
     }
 }
@@ -333,6 +403,7 @@ void GlowOverlay::prepareMask()
     closeBand (h);
 
     maskReady = true;
+    frameValid = false;   // the last frame was drawn through another mask
 }
 
 void GlowOverlay::applyMask()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -50,9 +51,24 @@ public:
     [[nodiscard]] const juce::Image& getPreparedMask() const noexcept { return preparedMask; }
 
 private:
+    // Everything a frame is drawn from besides the size, the mask and the settings: the levels
+    // enter only as the alpha bytes of the gradient stops. Equal inputs give the same frame to
+    // the byte, so an unchanged frame is kept rather than drawn and masked again.
+    struct FrameInputs
+    {
+        bool glowOn = false, spotOn = false;
+        std::array<juce::uint8, 7> glowAlphas {};
+        std::array<juce::uint8, 5> spotAlphas {};
+        float spotX = 0.0f, spotY = 0.0f;
+
+        bool operator== (const FrameInputs& other) const noexcept;
+        bool operator!= (const FrameInputs& other) const noexcept { return ! operator== (other); }
+    };
+
+    [[nodiscard]] FrameInputs currentInputs() const noexcept;
     [[nodiscard]] bool hasPreparedMask() const noexcept;
     [[nodiscard]] bool maskNeedsPreparing() const noexcept;
-    void renderGlow();
+    void renderGlow (const FrameInputs& inputs);
     void prepareMask();
     void applyMask();
 
@@ -68,6 +84,10 @@ private:
     bool signalActive = false;
     juce::Image preparedMask;
     bool maskReady = false;
+
+    // The render image holds the masked frame of lastInputs; cleared by a new mask or size.
+    FrameInputs lastInputs;
+    bool frameValid = false;
 
     // Read off the prepared mask: where it lets any light through, and the runs of pixels on its
     // soft edge. Each frame is drawn only where light can show and scaled only on the edge.

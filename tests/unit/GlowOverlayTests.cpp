@@ -310,3 +310,131 @@ TEST (GlowOverlayMask, WithoutAMaskTheLightCoversThePanel)
     overlay.setMask (embeddedMask());
     EXPECT_EQ (paintOf (overlay).getPixelAt (347, 303).getAlpha(), 0);
 }
+
+// The frame drawn the framework's way from the gradients as the overlay's look defines them.
+TEST (GlowOverlayPaint, UnmaskedFrameIsTheTwoGradientsOverTransparentBlack)
+{
+    GlowOverlay overlay (GlowSettings {});
+    overlay.setBounds (0, 0, 300, 200);
+    overlay.setSpotPosition (0.3f, 0.7f);
+    overlay.triggerPulse();
+    tick (overlay, 25);
+    paintOf (overlay);
+
+    const float glow = overlay.getGlowLevel(), spot = overlay.getSpotLevel();
+    ASSERT_GT (glow, 0.1f);
+    const auto white = juce::Colours::white, middle = juce::Colour (0xfffff5ee);
+
+    struct Stop { double position; juce::Colour colour; float share; };
+    const auto fillRadial = [&] (juce::Graphics& g, float level, juce::Point<float> centre, float radius,
+                                 std::initializer_list<Stop> stops)
+    {
+        juce::ColourGradient gradient (white.withAlpha (level), centre, white.withAlpha (0.0f), centre.translated (radius, 0.0f), true);
+        for (const auto& stop : stops)
+            gradient.addColour (stop.position, stop.colour.withAlpha (level * stop.share));
+        g.setGradientFill (gradient);
+        g.fillRect (0.0f, 0.0f, 300.0f, 200.0f);
+    };
+
+    juce::Image expected (juce::Image::ARGB, 300, 200, true);
+    {
+        juce::Graphics g (expected);
+        fillRadial (g, glow, { 150.0f, 100.0f }, 0.95f * 300.0f,
+                    { { 0.1, white, 0.85f }, { 0.25, middle, 0.6f }, { 0.4, middle, 0.35f },
+                      { 0.55, white, 0.2f }, { 0.7, white, 0.1f }, { 1.0, white, 0.05f } });
+        fillRadial (g, spot, { 90.0f, 140.0f }, 0.25f * 300.0f,
+                    { { 0.15, white, 0.75f }, { 0.3, middle, 0.45f }, { 0.5, white, 0.15f }, { 0.7, white, 0.03f } });
+    }
+    expectSameBytes (expected, overlay.getRenderImage());
+}
+
+// A frame whose inputs are all unchanged is kept; any changed input draws it afresh. A marked
+// pixel in the kept frame shows which happened, and the frame must equal the one an overlay
+// that never painted before draws in the same state.
+class GlowOverlayReuse : public ::testing::Test
+{
+protected:
+    using Step = std::function<void (GlowOverlay&)>;
+
+    // Silent and settled: the glow has gone and the spot level no longer changes a stop's alpha.
+    static std::unique_ptr<GlowOverlay> settledOverlay()
+    {
+        auto overlay = std::make_unique<GlowOverlay> (GlowSettings {});
+        overlay->setMask (embeddedMask());
+        overlay->setBounds (0, 0, 694, 606);
+        overlay->setSpotPosition (0.2f, 0.1f);
+        tick (*overlay, 300);
+        return overlay;
+    }
+
+    static void mark (const GlowOverlay& overlay)
+    {
+        auto frame = overlay.getRenderImage();   // shares the pixels
+        frame.setPixelAt (markX, markY, marker);
+    }
+
+    static bool isMarked (const GlowOverlay& overlay)
+    {
+        return overlay.getRenderImage().getPixelAt (markX, markY) == marker;
+    }
+
+    static void expectSameAsFresh (GlowOverlay& reused, const Step& change)
+    {
+        auto fresh = settledOverlay();
+        change (*fresh);
+        paintOf (*fresh);
+        expectSameBytes (fresh->getRenderImage(), reused.getRenderImage());
+        expectSameBytes (paintOf (*fresh), paintOf (reused));
+    }
+
+    static constexpr int markX = 3, markY = 3;   // in the window's margin: always lit
+    static inline const juce::Colour marker { 0xff123456 };
+};
+
+TEST_F (GlowOverlayReuse, TicksThatLeaveEveryAlphaByteAloneKeepTheFrame)
+{
+    auto overlay = settledOverlay();
+    paintOf (*overlay);
+    mark (*overlay);
+    tick (*overlay, 30);
+    overlay->setSpotPosition (0.205f, 0.109f);   // within the jump threshold: the spot stays
+    paintOf (*overlay);
+    EXPECT_TRUE (isMarked (*overlay));
+
+    // A pulse that comes and goes between two paints leaves the frame as it was.
+    overlay->triggerPulse();
+    tick (*overlay, 100);
+    ASSERT_LT (overlay->getGlowLevel(), 0.001f);
+    paintOf (*overlay);
+    EXPECT_TRUE (isMarked (*overlay));
+}
+
+TEST_F (GlowOverlayReuse, AnyChangedInputDrawsTheFrameAfresh)
+{
+    juce::Image dot (juce::Image::ARGB, 41, 41, true);
+    dot.setPixelAt (20, 20, juce::Colours::white);
+
+    struct Case { const char* name; Step change; };
+    const Case cases[] {
+        // 0.05 * sin (0.06) = 0.003: the glow turns on with a start alpha of 1.
+        { "glow turns on", [] (GlowOverlay& o) { o.triggerPulse(); tick (o, 1); } },
+        { "glow level crosses alpha steps", [] (GlowOverlay& o) { o.triggerPulse(); tick (o, 12); } },
+        { "glow fades out", [] (GlowOverlay& o) { o.triggerPulse(); tick (o, 20); paintOf (o); tick (o, 80); } },
+        { "spot moves across", [] (GlowOverlay& o) { o.setSpotPosition (0.9f, 0.1f); } },
+        { "spot moves down a little", [] (GlowOverlay& o) { o.setSpotPosition (0.2f, 0.12f); } },
+        { "window resized", [] (GlowOverlay& o) { o.setBounds (0, 0, 700, 620); } },
+        { "new mask", [dot] (GlowOverlay& o) { o.setMask (dot); } },
+        { "mask removed", [] (GlowOverlay& o) { o.setMask ({}); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto overlay = settledOverlay();
+        paintOf (*overlay);
+        mark (*overlay);
+        c.change (*overlay);
+        paintOf (*overlay);
+        EXPECT_FALSE (isMarked (*overlay));
+        expectSameAsFresh (*overlay, c.change);
+    }
+}
