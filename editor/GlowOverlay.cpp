@@ -261,14 +261,14 @@ void GlowOverlay::renderGlow (const FrameInputs& inputs)
     if (inputs.glowOn)
     {
         g.setGradientFill (radialGradient (glowStops, inputs.glowAlphas, { w * 0.5f, h * 0.5f }, 0.95f * longest, settings));
-        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+        g.fillRect (renderImage.getBounds());
     }
 
     if (inputs.spotOn)
     {
         g.setGradientFill (radialGradient (spotStops, inputs.spotAlphas, { w * inputs.spotX, h * inputs.spotY },
                                            settings.spotRadius * longest, settings));
-        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+        g.fillRect (renderImage.getBounds());
     }
 }
 
