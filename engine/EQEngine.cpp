@@ -155,6 +155,7 @@ void EQEngine::reset() noexcept
         coeffs = {};
 
     bandCoeffBank = {};
+    bandIsUnity = {};
 
     lowCutCoeffs = {};
     highCutCoeffs = {};
@@ -205,7 +206,10 @@ void EQEngine::designBands() noexcept
     {
         const auto g = blockGains[i];
 
-        if (std::abs (g) < unityGainBelowDb)
+        const bool unity = std::abs (g) < unityGainBelowDb;
+        bandIsUnity[i] = unity ? 1.0 : 0.0;
+
+        if (unity)
             bandCoeffs[i] = unitySet;
         else if (i == 0 && isShelf[0])
             bandCoeffs[i] = makeShelf (true, g, blockFreqs[i], blockQs[i], sampleRate);
@@ -341,7 +345,8 @@ void EQEngine::processStereoChannel (float* samples, int numSamples, int channel
 
         for (size_t k = 0; k < (size_t) numBands; ++k)
         {
-            const auto y = c.b0[k] * s + c.b1[k] * bands.x1[k] + c.b2[k] * bands.x2[k] - c.a1[k] * bands.y1[k] - c.a2[k] * bands.y2[k];
+            const auto filtered = c.b0[k] * s + c.b1[k] * bands.x1[k] + c.b2[k] * bands.x2[k] - c.a1[k] * bands.y1[k] - c.a2[k] * bands.y2[k];
+            const auto y = bandIsUnity[k] != 0.0 ? s : filtered;
             bands.x2[k] = bands.x1[k];
             bands.x1[k] = s;
             bands.y2[k] = bands.y1[k];

@@ -108,6 +108,9 @@ private:
     Coefficients lowCutCoeffs;
     Coefficients highCutCoeffs;
     CoefficientBank bandCoeffBank;
+    // 1 where a band passes its input (y = s, whatever its memories hold); doubles keep the
+    // band loop vectorised.
+    std::array<double, numBands> bandIsUnity {};
 
     // Block values of the last parameter step.
     std::array<float, numBands> blockGains {};

@@ -483,6 +483,23 @@ INSTANTIATE_TEST_SUITE_P (Values, BadInputSample,
                           ::testing::Values (std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                                              -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min()));
 
+TEST (EQEngine, UnityBandsPassTheirInputWhateverTheirMemoriesHold)
+{
+    // All bands flat and the cuts off: a NaN on channel 1 enters the band memories, yet every
+    // band passes its input, so only the bad sample itself comes out bad.
+    EQEngine engine;
+    settle (engine);
+    Channels channels { noise (200, 7), noise (200, 8) };
+    const auto input = channels;
+    channels[1][50] = std::numeric_limits<float>::quiet_NaN();
+
+    process (engine, channels, 0, 200);
+
+    EXPECT_TRUE (std::isnan (channels[1][50]));
+    for (size_t i = 51; i < 200; ++i)
+        ASSERT_EQ (channels[1][i], input[1][i]) << i;
+}
+
 TEST (EQEngine, PoisonedBandMemoriesRecoverOnChannelZeroOnly)
 {
     // Before prepare the smoothers jump, so a NaN gain lasts exactly one block.
