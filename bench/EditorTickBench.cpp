@@ -16,7 +16,8 @@
 // (with its curve measurement) and the glow overlay's animation step and paint.
 //
 // The reference is the straightforward form: the curve measured at every paint, and the glow
-// mask applied pixel by pixel through the framework's getPixelAt / setPixelAt.
+// drawn afresh with the framework's gradient fills at every paint, its mask applied pixel by
+// pixel through getPixelAt / setPixelAt.
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -74,19 +75,22 @@ struct EditorTick
         overlay.paint (g);
     }
 
-    /** The unmasked overlay's light, masked the slow way with the prepared mask, then drawn. */
+    /** The light drawn afresh with the framework's gradient fills over the whole window, masked
+        the slow way with the prepared mask, then drawn. */
     void referenceOverlayTick()
     {
         unmaskedGlow.timerCallback();
+        auto& render = scratchImage;
+        render.clear (render.getBounds());
         {
-            // Handing over "no mask" again makes the overlay draw its frame afresh, as it would
-            // if it kept nothing between paints.
-            unmaskedGlow.setMask ({});
-            juce::Graphics discard (scratchImage);
-            unmaskedGlow.paint (discard);
+            juce::Graphics g (render);
+            for (const auto& gradient : unmaskedGlow.getFrameGradients())
+            {
+                g.setGradientFill (gradient);
+                g.fillRect (render.getBounds().toFloat());
+            }
         }
 
-        auto render = unmaskedGlow.getRenderImage();
         const auto& keep = glow.getPreparedMask();
         for (int y = 0; y < render.getHeight(); ++y)
         {

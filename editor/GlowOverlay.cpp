@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -55,6 +56,47 @@ std::array<juce::uint8, numStops> alphasOf (const Stop (&stops)[numStops], float
     return alphas;
 }
 
+/**
+    The software renderer's radial gradient fill, reproduced pixel for pixel: the same colour table
+    from the gradient, centred on pixel centres, indexed by the rounded distance. Both gradients
+    of a frame then go in one pass over the lit area, blended as the renderer blends them.
+*/
+class RadialRamp
+{
+public:
+    explicit RadialRamp (juce::ColourGradient gradient)
+    {
+        const auto toPixelCentres = juce::AffineTransform::translation (-0.5f, -0.5f);
+        gradient.point1.applyTransform (toPixelCentres);
+        gradient.point2.applyTransform (toPixelCentres);
+        lastIndex = gradient.createLookupTable ({}, table) - 1;
+        centreX = gradient.point1.x;
+        centreY = gradient.point1.y;
+        const auto diff = gradient.point1 - gradient.point2;
+        maxDistSquared = diff.x * diff.x + diff.y * diff.y;
+        invScale = lastIndex / std::sqrt (maxDistSquared);
+    }
+
+    [[nodiscard]] double rowOffsetSquared (int y) const noexcept
+    {
+        const auto dy = y - centreY;
+        return dy * dy;
+    }
+
+    [[nodiscard]] juce::PixelARGB colourAt (int x, double rowOffsetSq) const noexcept
+    {
+        auto distSquared = x - centreX;
+        distSquared *= distSquared;
+        distSquared += rowOffsetSq;
+        return table[distSquared >= maxDistSquared ? lastIndex : juce::roundToInt (std::sqrt (distSquared) * invScale)];
+    }
+
+private:
+    juce::HeapBlock<juce::PixelARGB> table;
+    int lastIndex = 0;
+    double centreX = 0.0, centreY = 0.0, maxDistSquared = 0.0, invScale = 0.0;
+};
+
 // A radial gradient that fades to transparent outerColour at the radius.
 template <size_t numStops>
 juce::ColourGradient radialGradient (const Stop (&stops)[numStops], const std::array<juce::uint8, numStops>& alphas,
@@ -71,6 +113,37 @@ juce::ColourGradient radialGradient (const Stop (&stops)[numStops], const std::a
 juce::Image makeImage (juce::Image::PixelFormat format, int w, int h, bool clear)
 {
     return { format, w, h, clear, juce::SoftwareImageType() };
+}
+
+// The largest rectangle of pixels that are all 0, found row by row as the largest rectangle
+// under the histogram of zero runs that end in that row.
+juce::Rectangle<int> largestZeroRectangle (const juce::Image::BitmapData& data)
+{
+    std::vector<int> runs ((size_t) data.width + 1, 0);   // the extra 0 closes every bar
+    std::vector<int> open;
+    juce::Rectangle<int> best;
+
+    for (int y = 0; y < data.height; ++y)
+    {
+        const auto* row = data.getLinePointer (y);
+        for (int x = 0; x < data.width; ++x)
+            runs[(size_t) x] = row[x * data.pixelStride] == 0 ? runs[(size_t) x] + 1 : 0;
+
+        open.clear();
+        for (int x = 0; x <= data.width; ++x)
+        {
+            while (! open.empty() && runs[(size_t) open.back()] >= runs[(size_t) x])
+            {
+                const int height = runs[(size_t) open.back()];
+                open.pop_back();
+                const int left = open.empty() ? 0 : open.back() + 1;
+                if ((x - left) * height > best.getWidth() * best.getHeight())
+                    best = { left, y + 1 - height, x - left, height };
+            }
+            open.push_back (x);
+        }
+    }
+    return best;
 }
 
 // Whether each pixel of a picture has any alpha, row-major.
@@ -199,8 +272,10 @@ void GlowOverlay::paint (juce::Graphics& g)
     }
 
     juce::Graphics::ScopedSaveState state (g);
+    // The frame is transparent inside the cut-out, where drawing would change nothing. One
+    // rectangle keeps the clip cheap for the framework, unlike the many of the lit area.
     if (hasPreparedMask())
-        g.reduceClipRegion (litArea);   // elsewhere the frame is transparent and would change nothing
+        g.excludeClipRegion (cutOutCore);
     g.setOpacity (1.0f);
     g.drawImageAt (renderImage, 0, 0);
 }
@@ -247,29 +322,71 @@ void GlowOverlay::resized()
     }
 }
 
+std::vector<juce::ColourGradient> GlowOverlay::getFrameGradients() const
+{
+    std::vector<juce::ColourGradient> gradients;
+    if (const auto inputs = currentInputs(); renderImage.isValid())
+    {
+        if (inputs.glowOn)
+            gradients.push_back (glowGradient (inputs));
+        if (inputs.spotOn)
+            gradients.push_back (spotGradient (inputs));
+    }
+    return gradients;
+}
+
+juce::ColourGradient GlowOverlay::glowGradient (const FrameInputs& inputs) const
+{
+    const auto w = (float) renderImage.getWidth(), h = (float) renderImage.getHeight();
+    return radialGradient (glowStops, inputs.glowAlphas, { w * 0.5f, h * 0.5f }, 0.95f * juce::jmax (w, h), settings);
+}
+
+juce::ColourGradient GlowOverlay::spotGradient (const FrameInputs& inputs) const
+{
+    const auto w = (float) renderImage.getWidth(), h = (float) renderImage.getHeight();
+    return radialGradient (spotStops, inputs.spotAlphas, { w * inputs.spotX, h * inputs.spotY },
+                           settings.spotRadius * juce::jmax (w, h), settings);
+}
+
 void GlowOverlay::renderGlow (const FrameInputs& inputs)
 {
-    const auto w = (float) renderImage.getWidth();
-    const auto h = (float) renderImage.getHeight();
-    const auto longest = juce::jmax (w, h);
+    // Pixels outside the lit area are never drawn, so they need clearing only when that area or
+    // the image is new.
+    if (! frameValid)
+        renderImage.clear (renderImage.getBounds());
 
-    renderImage.clear (renderImage.getBounds());
-    juce::Graphics g (renderImage);
-    if (hasPreparedMask())
-        g.reduceClipRegion (litArea);   // each pixel's colour does not depend on the clip
-
+    std::optional<RadialRamp> glow, spot;
     if (inputs.glowOn)
-    {
-        g.setGradientFill (radialGradient (glowStops, inputs.glowAlphas, { w * 0.5f, h * 0.5f }, 0.95f * longest, settings));
-        g.fillRect (renderImage.getBounds());
-    }
-
+        glow.emplace (glowGradient (inputs));
     if (inputs.spotOn)
+        spot.emplace (spotGradient (inputs));
+
+    const juce::Image::BitmapData data (renderImage, juce::Image::BitmapData::readWrite);
+    const auto fill = [&] (juce::Rectangle<int> area)
     {
-        g.setGradientFill (radialGradient (spotStops, inputs.spotAlphas, { w * inputs.spotX, h * inputs.spotY },
-                                           settings.spotRadius * longest, settings));
-        g.fillRect (renderImage.getBounds());
-    }
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            const auto glowRow = glow ? glow->rowOffsetSquared (y) : 0.0;
+            const auto spotRow = spot ? spot->rowOffsetSquared (y) : 0.0;
+            auto* pixel = data.getPixelPointer (area.getX(), y);
+            for (int x = area.getX(); x < area.getRight(); ++x, pixel += data.pixelStride)
+            {
+                // Over transparent black the first fill leaves its own colour.
+                juce::PixelARGB colour (0, 0, 0, 0);
+                if (glow)
+                    colour = glow->colourAt (x, glowRow);
+                if (spot)
+                    colour.blend (spot->colourAt (x, spotRow));
+                reinterpret_cast<juce::PixelARGB*> (pixel)->set (colour);
+            }
+        }
+    };
+
+    if (hasPreparedMask())
+        for (const auto& area : litArea)
+            fill (area);
+    else
+        fill (renderImage.getBounds());
 }
 
 void GlowOverlay::prepareMask()
@@ -401,6 +518,7 @@ void GlowOverlay::prepareMask()
         }
     }
     closeBand (h);
+    cutOutCore = largestZeroRectangle (out);
 
     maskReady = true;
     frameValid = false;   // the last frame was drawn through another mask

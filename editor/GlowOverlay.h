@@ -50,6 +50,10 @@ public:
     [[nodiscard]] const juce::Image& getRenderImage() const noexcept { return renderImage; }
     [[nodiscard]] const juce::Image& getPreparedMask() const noexcept { return preparedMask; }
 
+    /** The radial gradients the frame is drawn from now, the glow before the spot; one whose
+        level is not above 0.001 is left out. */
+    [[nodiscard]] std::vector<juce::ColourGradient> getFrameGradients() const;
+
 private:
     // Everything a frame is drawn from besides the size, the mask and the settings: the levels
     // enter only as the alpha bytes of the gradient stops. Equal inputs give the same frame to
@@ -68,6 +72,8 @@ private:
     [[nodiscard]] FrameInputs currentInputs() const noexcept;
     [[nodiscard]] bool hasPreparedMask() const noexcept;
     [[nodiscard]] bool maskNeedsPreparing() const noexcept;
+    [[nodiscard]] juce::ColourGradient glowGradient (const FrameInputs& inputs) const;
+    [[nodiscard]] juce::ColourGradient spotGradient (const FrameInputs& inputs) const;
     void renderGlow (const FrameInputs& inputs);
     void prepareMask();
     void applyMask();
@@ -89,11 +95,13 @@ private:
     FrameInputs lastInputs;
     bool frameValid = false;
 
-    // Read off the prepared mask: where it lets any light through, and the runs of pixels on its
-    // soft edge. Each frame is drawn only where light can show and scaled only on the edge.
+    // Read off the prepared mask: where it lets any light through, the runs of pixels on its soft
+    // edge and the largest rectangle it clears. Each frame is drawn only where light can show and
+    // scaled only on the edge.
     struct EdgeRun { int y, x0, x1; };
     juce::RectangleList<int> litArea;
     std::vector<EdgeRun> edgeRuns;
+    juce::Rectangle<int> cutOutCore;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlowOverlay)
 };

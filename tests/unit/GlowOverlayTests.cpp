@@ -311,41 +311,55 @@ TEST (GlowOverlayMask, WithoutAMaskTheLightCoversThePanel)
     EXPECT_EQ (paintOf (overlay).getPixelAt (347, 303).getAlpha(), 0);
 }
 
-// The frame drawn the framework's way from the gradients as the overlay's look defines them.
+// The frame must be the framework's own rendering of the two gradients as the overlay's look
+// defines them, filled over transparent black, glow first.
 TEST (GlowOverlayPaint, UnmaskedFrameIsTheTwoGradientsOverTransparentBlack)
 {
-    GlowOverlay overlay (GlowSettings {});
-    overlay.setBounds (0, 0, 300, 200);
-    overlay.setSpotPosition (0.3f, 0.7f);
-    overlay.triggerPulse();
-    tick (overlay, 25);
-    paintOf (overlay);
-
-    const float glow = overlay.getGlowLevel(), spot = overlay.getSpotLevel();
-    ASSERT_GT (glow, 0.1f);
-    const auto white = juce::Colours::white, middle = juce::Colour (0xfffff5ee);
-
-    struct Stop { double position; juce::Colour colour; float share; };
-    const auto fillRadial = [&] (juce::Graphics& g, float level, juce::Point<float> centre, float radius,
-                                 std::initializer_list<Stop> stops)
-    {
-        juce::ColourGradient gradient (white.withAlpha (level), centre, white.withAlpha (0.0f), centre.translated (radius, 0.0f), true);
-        for (const auto& stop : stops)
-            gradient.addColour (stop.position, stop.colour.withAlpha (level * stop.share));
-        g.setGradientFill (gradient);
-        g.fillRect (0.0f, 0.0f, 300.0f, 200.0f);
+    struct Case { int w, h; float spotX, spotY; int pulseTicks, ticks; };
+    const Case cases[] {
+        { 300, 200, 0.3f, 0.7f, 25, 25 },
+        { 694, 606, 0.5f, 0.5f, 39, 39 },     // the glow at its peak
+        { 201, 333, 0.0f, 1.0f, 1, 1 },       // taller than wide; faint glow, spot in a corner
+        { 97, 61, 1.0f, 0.0f, 0, 60 },        // the spot alone
+        { 694, 607, 0.83f, 0.12f, 12, 12 },
     };
+    const auto white = juce::Colours::white, middle = juce::Colour (0xfffff5ee);
+    struct Stop { double position; juce::Colour colour; float share; };
 
-    juce::Image expected (juce::Image::ARGB, 300, 200, true);
+    for (const auto& c : cases)
     {
+        SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h) + ", tick " + juce::String (c.ticks));
+        GlowOverlay overlay (GlowSettings {});
+        overlay.setBounds (0, 0, c.w, c.h);
+        overlay.setSpotPosition (c.spotX, c.spotY);
+        if (c.pulseTicks > 0)
+            overlay.triggerPulse();
+        tick (overlay, c.ticks);
+        paintOf (overlay);
+
+        const float w = (float) c.w, h = (float) c.h, longest = std::max (w, h);
+        const float glow = overlay.getGlowLevel(), spot = overlay.getSpotLevel();
+        const juce::Point<float> spotCentre (w * overlay.getSpotPosition().x, h * overlay.getSpotPosition().y);
+
+        juce::Image expected (juce::Image::ARGB, c.w, c.h, true);
         juce::Graphics g (expected);
-        fillRadial (g, glow, { 150.0f, 100.0f }, 0.95f * 300.0f,
+        const auto fillRadial = [&] (float level, juce::Point<float> centre, float radius, std::initializer_list<Stop> stops)
+        {
+            if (level <= 0.001f)
+                return;
+            juce::ColourGradient gradient (white.withAlpha (level), centre, white.withAlpha (0.0f), centre.translated (radius, 0.0f), true);
+            for (const auto& stop : stops)
+                gradient.addColour (stop.position, stop.colour.withAlpha (level * stop.share));
+            g.setGradientFill (gradient);
+            g.fillRect (0.0f, 0.0f, w, h);
+        };
+        fillRadial (glow, { w * 0.5f, h * 0.5f }, 0.95f * longest,
                     { { 0.1, white, 0.85f }, { 0.25, middle, 0.6f }, { 0.4, middle, 0.35f },
                       { 0.55, white, 0.2f }, { 0.7, white, 0.1f }, { 1.0, white, 0.05f } });
-        fillRadial (g, spot, { 90.0f, 140.0f }, 0.25f * 300.0f,
+        fillRadial (spot, spotCentre, 0.25f * longest,
                     { { 0.15, white, 0.75f }, { 0.3, middle, 0.45f }, { 0.5, white, 0.15f }, { 0.7, white, 0.03f } });
+        expectSameBytes (expected, overlay.getRenderImage());
     }
-    expectSameBytes (expected, overlay.getRenderImage());
 }
 
 // A frame whose inputs are all unchanged is kept; any changed input draws it afresh. A marked
