@@ -7,6 +7,7 @@
 #include "processor/ParameterAccess.h"
 #include "processor/ParamIDs.h"
 #include "processor/PluginProcessor.h"
+#include "support/PointerEvent.h"
 
 namespace EQGraphTest
 {
@@ -44,15 +45,11 @@ inline juce::Image render (EQGraphComponent& graph)
     return image;
 }
 
-/** A pointer event on the display, as the framework would deliver it. */
+/** A pointer event on the display, pressed at pressPosition. */
 inline juce::MouseEvent mouseEvent (EQGraphComponent& graph, juce::Point<float> position, juce::Point<float> pressPosition,
                                     juce::ModifierKeys mods = {})
 {
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY, &graph, &graph, now, pressPosition, now, 1, false };
+    return pointerEvent (graph, position, mods, pressPosition);
 }
 
 inline bool sameImages (const juce::Image& a, const juce::Image& b)

@@ -9,6 +9,7 @@
 #include "processor/ParamIDs.h"
 #include "processor/ParameterAccess.h"
 #include "processor/PluginProcessor.h"
+#include "support/PointerEvent.h"
 
 namespace EditorTest
 {
@@ -23,15 +24,6 @@ public:
 protected:
     bool isPointerEngaged (const juce::Component& control) const override { return engaged.count (&control) > 0; }
 };
-
-/** A pointer event on a component, at a position in its own coordinates. */
-inline juce::MouseEvent pointerEvent (juce::Component& target, juce::Point<float> position,
-                                      juce::ModifierKeys modifiers = {}, juce::Point<float> downPosition = {})
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, modifiers, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-             &target, &target, now, downPosition, now, 1, false };
-}
 
 /** A press and release without movement on a component. */
 inline void click (juce::Component& target, juce::Point<float> position)

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** A pointer event on a component, at a position in its own coordinates, as the framework would deliver it. */
+inline juce::MouseEvent pointerEvent (juce::Component& target, juce::Point<float> position,
+                                      juce::ModifierKeys modifiers = {}, juce::Point<float> downPosition = {})
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
+             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY, &target, &target, now, downPosition, now, 1, false };
+}
