@@ -91,7 +91,7 @@ private:
     juce::Image preparedMask;
     bool maskReady = false;
 
-    // The render image holds the masked frame of lastInputs; cleared by a new mask or size.
+    // Whether the render image holds the masked frame of lastInputs; a new mask or size ends it.
     FrameInputs lastInputs;
     bool frameValid = false;
 
