@@ -7,7 +7,7 @@ packages=(
     juce-modules-source
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
-    xvfb xdotool imagemagick x11-utils
+    xvfb xdotool imagemagick x11-utils gdb python3 procps
     libasound2 libasound2-plugins
 )
 
