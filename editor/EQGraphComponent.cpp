@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include "BinaryData.h"
+#include "editor/Layout.h"
 #include "editor/PluginEditor.h"
 #include "engine/SlopeCode.h"
 #include "processor/ParamIDs.h"
@@ -12,7 +13,7 @@
 
 namespace
 {
-constexpr float plotMargin = 10.0f;
+constexpr auto plotMargin = (float) Layout::plotMargin;
 constexpr float deadZonePx = 5.0f;
 constexpr float hitRadiusPx = 10.0f;
 constexpr float dragGainLimitDb = 30.0f;
@@ -40,7 +41,6 @@ const juce::Colour inkColour { 0xff696865 };
 constexpr auto isBand = QUORRELAudioProcessor::isBandElement;
 constexpr auto isCut = QUORRELAudioProcessor::isCutElement;
 
-const juce::String& cutFrequencyId (int index) { return index == 0 ? ParamIDs::lowCutFreq : ParamIDs::highCutFreq; }
 const juce::String& cutEnabledId (int index) { return index == 0 ? ParamIDs::lowCutEnabled : ParamIDs::highCutEnabled; }
 
 juce::Image loadPicture (const char* data, int size)
@@ -55,8 +55,8 @@ std::uint32_t bitsOf (float value) noexcept
     return bits;
 }
 
-float plotWidth (const juce::Component& c) noexcept { return (float) juce::jmax (0, c.getWidth() - 20); }
-float plotHeight (const juce::Component& c) noexcept { return (float) juce::jmax (0, c.getHeight() - 20); }
+float plotWidth (const juce::Component& c) noexcept { return (float) juce::jmax (0, c.getWidth() - 2 * Layout::plotMargin); }
+float plotHeight (const juce::Component& c) noexcept { return (float) juce::jmax (0, c.getHeight() - 2 * Layout::plotMargin); }
 } // namespace
 
 EQGraphComponent::HandlePictures EQGraphComponent::HandlePictures::embedded()
@@ -422,7 +422,7 @@ void EQGraphComponent::mouseMove (const juce::MouseEvent& e)
     if (isBand (index))
         hoverText = handleValueText (index, readParameter (ParamIDs::bandFreq (index)), readParameter (ParamIDs::bandGain (index)));
     else
-        hoverText = handleValueText (index, readParameter (cutFrequencyId (index)), 0.0f);
+        hoverText = handleValueText (index, readParameter (ParamIDs::elementFreq (index)), 0.0f);
     repaint();
 }
 
@@ -439,7 +439,7 @@ void EQGraphComponent::setGesturesOfGrab (int handleIndex, bool open)
     if (isBand (handleIndex))
         ids = { ParamIDs::bandFreq (handleIndex), ParamIDs::bandGain (handleIndex), ParamIDs::freqGlobal, ParamIDs::gainGlobal };
     else if (isCut (handleIndex))
-        ids = { cutFrequencyId (handleIndex), ParamIDs::freqGlobal };
+        ids = { ParamIDs::elementFreq (handleIndex), ParamIDs::freqGlobal };
 
     // Closed in the order they were opened.
     for (const auto& id : ids)
@@ -474,7 +474,7 @@ void EQGraphComponent::loadGlobalTrio (int handleIndex)
     else if (isCut (handleIndex))
     {
         // The knobs show the selected cut: its own corner and its slope code.
-        const auto frequency = readParameter (cutFrequencyId (handleIndex));
+        const auto frequency = readParameter (ParamIDs::elementFreq (handleIndex));
         const auto code = processor.bandQ[(size_t) handleIndex].load();
         ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::freqGlobal, frequency);
         ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::qGlobal, code);
@@ -558,7 +558,7 @@ void EQGraphComponent::mouseDrag (const juce::MouseEvent& e)
     else
     {
         // The parameter's range stops the cut; the text shows where the pointer is.
-        ParameterAccess::write (processor.apvts, cutFrequencyId (index), frequency);
+        ParameterAccess::write (processor.apvts, ParamIDs::elementFreq (index), frequency);
         hoverText = handleValueText (index, frequency, 0.0f);
     }
 
@@ -571,7 +571,7 @@ void EQGraphComponent::resetHandle (int handleIndex)
 {
     if (isCut (handleIndex))
     {
-        ParameterAccess::writeWithGesture (processor.apvts, cutFrequencyId (handleIndex),
+        ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::elementFreq (handleIndex),
                                            handleIndex == 0 ? QUORRELAudioProcessor::defaultLowCutFrequency
                                                             : QUORRELAudioProcessor::defaultHighCutFrequency);
         return;

@@ -46,13 +46,6 @@ juce::String toneText (float tone)
     return tone > 0.55f ? "brighter" : "neutral";
 }
 
-juce::String frequencyParameterOf (int element)
-{
-    if (element == 0)
-        return ParamIDs::lowCutFreq;
-
-    return element == 7 ? ParamIDs::highCutFreq : ParamIDs::bandFreq (element);
-}
 } // namespace
 
 QUORRELAudioProcessorEditor::QUORRELAudioProcessorEditor (QUORRELAudioProcessor& processorToEdit)
@@ -361,7 +354,7 @@ void QUORRELAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
         // The element's own parameter clamps to its range (a cut's range is narrower).
         if (selected >= 0 && selected <= 7)
         {
-            ParameterAccess::write (processor.apvts, frequencyParameterOf (selected), value);
+            ParameterAccess::write (processor.apvts, ParamIDs::elementFreq (selected), value);
             eqGraph.repaint();
         }
     }

@@ -34,4 +34,13 @@ inline const juce::String lowCutQ { "lowcut_q" };
 inline juce::String bandGain (int band) { return "band" + juce::String (band) + "_gain"; }
 /** "band" + n + "_freq" for band n (1..7). */
 inline juce::String bandFreq (int band) { return "band" + juce::String (band) + "_freq"; }
+
+/** The frequency parameter of an element of the selected-band scheme: 0 low cut, 1..6 bands, 7 high cut. */
+inline juce::String elementFreq (int element)
+{
+    if (element == 0)
+        return lowCutFreq;
+
+    return element == 7 ? highCutFreq : bandFreq (element);
+}
 } // namespace ParamIDs
