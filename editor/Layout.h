@@ -47,6 +47,18 @@ inline constexpr Box presetMenuClosedArea { 76, 3, 87, 88 };
 inline constexpr Box presetMenuOpenArea { 0, 0, 181, 201 };
 inline constexpr Box presetMenuBounds (int windowW) { return { windowW - presetMenuRightInset, presetMenuY, presetMenuWidth, presetMenuHeight }; }
 
+// The open program list, as offsets from the top-left of the open area. Its five rows are one
+// geometry for the click, the highlight and the picture's labels, so the row under the pointer
+// is the row lit and the row chosen. The highlights reach a little wider than the clickable rows.
+inline constexpr int presetRows = 5;
+inline constexpr float presetRowHeight = 31.5f;
+inline constexpr float presetListWidth = 112.5f;
+inline constexpr float presetListHeight = (float) presetRows * presetRowHeight;
+inline constexpr float presetHighlightWidth = 116.5f;
+inline constexpr float presetListLeft (int openAreaW) { return ((float) openAreaW - presetListWidth) * 0.5f - 4.5f + 1.0f; }
+inline constexpr float presetHighlightLeft (int openAreaW) { return ((float) openAreaW - presetHighlightWidth) * 0.5f - 5.0f + 2.0f; }
+inline constexpr float presetRowTop (int openAreaH, int row) { return ((float) openAreaH - presetListHeight) * 0.5f - 18.0f + (float) row * presetRowHeight; }
+
 // Logo hotspot: 33 x 85, centred, 5 % of the height from the top.
 inline constexpr int logoWidth = 33;
 inline constexpr int logoHeight = 85;

@@ -1,23 +1,13 @@
 #include "editor/PresetMenuComponent.h"
 
 #include "BinaryData.h"
+#include "editor/Layout.h"
 #include "processor/PluginProcessor.h"
 
 namespace
 {
-// The list picture's rows as they are clicked and as they are highlighted do not line up
-// exactly; each geometry is kept as the picture needs it.
-constexpr int numRows = 5;
-constexpr float listWidth = 112.5f;
-constexpr float listHeight = 157.5f;
-constexpr float rowHeight = 31.5f;
-constexpr float highlightWidth = 116.5f;
-constexpr float highlightHeight = 28.5f;
 constexpr float highlightCornerSize = 8.0f;
 const juce::Colour highlightColour { 0x595a3c28 };
-
-// Extra drop of each highlight below its nominal row step.
-constexpr float highlightDrop (int row) noexcept { return row == 0 ? 0.0f : (row == numRows - 1 ? 3.0f : 2.0f); }
 } // namespace
 
 PresetMenuComponent::PresetMenuComponent (QUORRELAudioProcessor& p)
@@ -52,16 +42,16 @@ void PresetMenuComponent::setOpen (bool open)
 
 juce::Rectangle<float> PresetMenuComponent::getListRectangle() const noexcept
 {
-    const auto left = ((float) openArea.getWidth() - listWidth) * 0.5f - 4.5f + (float) (openArea.getX() + savedBounds.getX()) + 1.0f;
-    const auto top = (float) (savedBounds.getY() + openArea.getY()) + (((float) openArea.getHeight() - listHeight) * 0.5f - 18.0f);
-    return { left, top, listWidth, listHeight };
+    const auto left = Layout::presetListLeft (openArea.getWidth()) + (float) (openArea.getX() + savedBounds.getX());
+    const auto top = (float) (savedBounds.getY() + openArea.getY()) + Layout::presetRowTop (openArea.getHeight(), 0);
+    return { left, top, Layout::presetListWidth, Layout::presetListHeight };
 }
 
 juce::Rectangle<float> PresetMenuComponent::getHighlightRectangle (int row) const noexcept
 {
-    const auto left = ((float) openArea.getWidth() - highlightWidth) * 0.5f - 5.0f + (float) (openArea.getX() + savedBounds.getX()) + 2.0f;
-    const auto top = (float) (savedBounds.getY() + openArea.getY()) + (float) row * highlightHeight + 11.0f + highlightDrop (row);
-    return { left, top, highlightWidth, highlightHeight };
+    const auto left = Layout::presetHighlightLeft (openArea.getWidth()) + (float) (openArea.getX() + savedBounds.getX());
+    const auto top = (float) (savedBounds.getY() + openArea.getY()) + Layout::presetRowTop (openArea.getHeight(), row);
+    return { left, top, Layout::presetHighlightWidth, Layout::presetRowHeight };
 }
 
 juce::Rectangle<float> PresetMenuComponent::getOpenPictureRectangle() const noexcept
@@ -79,7 +69,7 @@ int PresetMenuComponent::rowAt (int x, int y) const noexcept
     if (px < list.getX() || py < list.getY() || px >= list.getRight() || py >= list.getBottom())
         return -1;
 
-    return juce::jlimit (0, numRows - 1, (int) ((py - list.getY()) / rowHeight));
+    return juce::jlimit (0, Layout::presetRows - 1, (int) ((py - list.getY()) / Layout::presetRowHeight));
 }
 
 void PresetMenuComponent::mouseMove (const juce::MouseEvent& e)
@@ -125,12 +115,12 @@ void PresetMenuComponent::paint (juce::Graphics& g)
     if (openImage.isValid())
         g.drawImage (openImage, getOpenPictureRectangle(), juce::RectanglePlacement::stretchToFit);
 
-    if (hoverRow < 0 || hoverRow >= numRows)
+    if (hoverRow < 0 || hoverRow >= Layout::presetRows)
         return;
 
     const auto area = getHighlightRectangle (hoverRow);
     const bool first = hoverRow == 0;
-    const bool last = hoverRow == numRows - 1;
+    const bool last = hoverRow == Layout::presetRows - 1;
 
     juce::Path highlight;
     highlight.addRoundedRectangle (area.getX(), area.getY(), area.getWidth(), area.getHeight(),

@@ -1,6 +1,7 @@
 #include "Pictures.h"
 
 #include <cmath>
+#include <iterator>
 #include "Canvas.h"
 #include "Panel.h"
 #include "editor/Layout.h"
@@ -51,13 +52,14 @@ juce::Image drawOpenMenu()
     constexpr float pictureShift = 2.0f;
     Canvas canvas (pixelW, pixelH, windowToStretchedPicture (Layout::presetMenuOpenArea, pictureShift, pixelW, pixelH));
 
-    // The list's rows in window coordinates; the menu highlights these same bands.
+    // The list's rows in window coordinates: the bands the menu highlights and clicks pick.
     const auto origin = menuOrigin();
-    const auto rowLeft = origin.x + ((float) Layout::presetMenuOpenArea.w - 116.5f) * 0.5f - 5.0f + 2.0f;
-    const float rowTop[] { 11.0f, 41.5f, 70.0f, 98.5f, 128.0f };
-    constexpr float rowHeight = 28.5f, rowWidth = 116.5f;
+    const auto open = Layout::presetMenuOpenArea;
+    const auto rowLeft = origin.x + (float) open.x + Layout::presetHighlightLeft (open.w);
+    const auto rowTop = [&] (int row) { return origin.y + (float) open.y + Layout::presetRowTop (open.h, row); };
+    constexpr float rowHeight = Layout::presetRowHeight, rowWidth = Layout::presetHighlightWidth;
 
-    const juce::Rectangle<float> panel (rowLeft - 1.5f, origin.y + rowTop[0] - 2.0f, rowWidth + 3.0f, rowTop[4] + rowHeight - rowTop[0] + 4.0f);
+    const juce::Rectangle<float> panel (rowLeft - 1.5f, rowTop (0) - 2.0f, rowWidth + 3.0f, Layout::presetListHeight + 4.0f);
     juce::Path shape;
     shape.addRoundedRectangle (panel, 9.0f);
     canvas.dropShadow (shape, palette::shade.withAlpha (0.6f), 6.0f, { 3.0f, 4.0f });
@@ -70,9 +72,10 @@ juce::Image drawOpenMenu()
     g.strokePath (shape, juce::PathStrokeType (0.6f));
 
     const char* labels[] { "High", "Mid-high", "Mid-low", "Low", "Telephone" };
-    for (int row = 0; row < 5; ++row)
+    static_assert (std::size (labels) == Layout::presetRows);
+    for (int row = 0; row < Layout::presetRows; ++row)
     {
-        const auto top = origin.y + rowTop[row];
+        const auto top = rowTop (row);
         if (row > 0)
         {
             g.setColour (juce::Colours::white.withAlpha (0.22f));

@@ -491,8 +491,8 @@ TEST (ArtworkKnobPointer, LineOnTheLowerLeftDiagonalFromNearWhiteToMidGrey)
 }
 
 // The open list is drawn stretched into (530, 4, 181, 201) of the window: its labels must sit in
-// the middle of the rows the menu highlights.
-TEST (ArtworkMenu, OpenListLabelsSitInTheHighlightedRows)
+// the middle of the rows that clicks pick and the menu highlights, 31.5 high from y 7.75.
+TEST (ArtworkMenu, OpenListLabelsSitInTheListRows)
 {
     const auto image = load (openMenu);
     std::vector<bool> whiteRows ((size_t) image.getHeight(), false);
@@ -510,18 +510,19 @@ TEST (ArtworkMenu, OpenListLabelsSitInTheHighlightedRows)
             }
         }
 
+    const auto windowY = [] (double pictureY) { return 4.0 + pictureY * 201.0 / 310.0; };
     EXPECT_NEAR (minX, 35, 6);
     EXPECT_NEAR (maxX + 1, 193, 6);
-    EXPECT_NEAR (minY, 15, 6);
-    EXPECT_NEAR (maxY + 1, 240, 6);
+    EXPECT_NEAR (windowY (minY), 7.75 - 2.0, 1.5);   // a narrow rim around the rows
+    EXPECT_NEAR (windowY (maxY + 1), 165.25 + 2.0, 1.5);
 
     const auto centres = runCentres (whiteRows, 6);
-    const double highlightCentres[] { 29.25, 59.75, 88.25, 116.75, 146.25 };
+    const double rowCentres[] { 23.5, 55.0, 86.5, 118.0, 149.5 };
     ASSERT_EQ (centres.size(), 5u);
     for (size_t i = 0; i < 5; ++i)
     {
         SCOPED_TRACE (i);
-        EXPECT_NEAR (4.0 + centres[i] * 201.0 / 310.0, highlightCentres[i], 2.0);
+        EXPECT_NEAR (windowY (centres[i]), rowCentres[i], 2.0);
     }
 }
 
@@ -583,7 +584,7 @@ TEST (ArtworkPreview, WritesPicturesOfTheWindow)
         juce::Graphics g (withMenu);
         g.drawImage (load (openMenu), juce::Rectangle<float> (530.0f, 4.0f, 181.0f, 201.0f), juce::RectanglePlacement::stretchToFit);
         g.setColour (juce::Colour (0x595a3c28));
-        g.fillRect (juce::Rectangle<float> (557.25f, 45.5f, 116.5f, 28.5f));
+        g.fillRect (juce::Rectangle<float> (557.25f, 39.25f, 116.5f, 31.5f));
     }
 
     const juce::File dir (QUORREL_TEST_OUTPUT_DIR);

@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 
+#include <vector>
+
 using namespace EditorTest;
 
 namespace
@@ -33,6 +35,43 @@ protected:
 };
 
 const juce::Rectangle<int> closedBounds { 528, 4, 181, 201 };
+
+// Runs of pixel rows of the rendered open list that are marked somewhere across its columns
+// (x 559 to 671); runs parted by at most minimumGap unmarked rows count as one.
+struct RowSpan
+{
+    int top, bottom;   // inclusive
+    double centre() const { return (top + bottom + 1) * 0.5; }
+};
+
+template <typename Marked>
+std::vector<RowSpan> rowSpans (const juce::Image& image, int minimumGap, Marked marked)
+{
+    std::vector<RowSpan> spans;
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        bool any = false;
+        for (int x = 559; x < 672 && ! any; ++x)
+            any = marked (x, y);
+
+        if (! any)
+            continue;
+        if (spans.empty() || y - spans.back().bottom - 1 > minimumGap)
+            spans.push_back ({ y, y });
+        spans.back().bottom = y;
+    }
+    return spans;
+}
+
+// The white label lettering, one span per label from the top.
+std::vector<RowSpan> labelSpans (const juce::Image& image)
+{
+    return rowSpans (image, 3, [&] (int x, int y)
+    {
+        const auto c = image.getPixelAt (x, y);
+        return c.getAlpha() >= 200 && c.getBrightness() >= 0.85f && c.getSaturation() <= 0.1f;
+    });
+}
 } // namespace
 
 TEST_F (PresetMenu, ClosedItCatchesClicksOnlyOnTheCaretArea)
@@ -71,11 +110,12 @@ TEST_F (PresetMenu, OpeningCoversTheWindowWithTheListAtItsShippedPlace)
     EXPECT_EQ (menu().getListRectangle(), juce::Rectangle<float> (558.75f, 7.75f, 112.5f, 157.5f));
     EXPECT_EQ (menu().getOpenPictureRectangle(), juce::Rectangle<float> (530.0f, 4.0f, 181.0f, 201.0f));
 
-    const float highlightTops[] { 15.0f, 45.5f, 74.0f, 102.5f, 132.0f };
+    // Highlights cover the click rows, a little wider than the clickable list.
+    const float rowTops[] { 7.75f, 39.25f, 70.75f, 102.25f, 133.75f };
     for (int row = 0; row < 5; ++row)
     {
         SCOPED_TRACE (row);
-        EXPECT_EQ (menu().getHighlightRectangle (row), juce::Rectangle<float> (557.25f, highlightTops[row], 116.5f, 28.5f));
+        EXPECT_EQ (menu().getHighlightRectangle (row), juce::Rectangle<float> (557.25f, rowTops[row], 116.5f, 31.5f));
     }
 }
 
@@ -126,6 +166,49 @@ TEST_F (PresetMenu, HoverFindsRowsWithTheClickGeometry)
         SCOPED_TRACE (juce::String (c.x) + ", " + juce::String (c.y));
         hover ({ c.x, c.y });
         EXPECT_EQ (menu().getHoverRow(), c.row);
+    }
+}
+
+// What the user sees under the pointer, what is lit and what a click takes must be one row for
+// every height over the list and its margins, read back from the rendered menu.
+TEST_F (PresetMenu, HighlightLabelAndClickAgreeAtEveryHeight)
+{
+    open();
+    const auto plain = render();
+    const auto labels = labelSpans (plain);
+    ASSERT_EQ (labels.size(), 5u);
+
+    for (int y = 0; y < 200; ++y)
+    {
+        SCOPED_TRACE ("y " + juce::String (y));
+        processor.setCurrentProgram (0);
+        hover ({ 615, y });
+        const auto lit = render();
+        const auto litRows = rowSpans (lit, 0, [&] (int x, int py) { return lit.getPixelAt (x, py) != plain.getPixelAt (x, py); });
+        press ({ 615, y });
+        const int picked = processor.getCurrentProgram() - 1;   // -1: the click only closed the list
+        open();
+
+        if (picked < 0)
+        {
+            EXPECT_TRUE (litRows.empty());
+            continue;
+        }
+
+        ASSERT_EQ (litRows.size(), 1u);
+        const auto band = litRows.front();
+        EXPECT_LE (band.top, y);
+        EXPECT_GE (band.bottom, y);
+
+        // The lit band holds one whole label, in its middle, and it is the one the click chose.
+        std::vector<int> inside;
+        for (int row = 0; row < (int) labels.size(); ++row)
+            if (labels[(size_t) row].top >= band.top && labels[(size_t) row].bottom <= band.bottom)
+                inside.push_back (row);
+
+        ASSERT_EQ (inside.size(), 1u);
+        EXPECT_EQ (inside.front(), picked);
+        EXPECT_NEAR (labels[(size_t) inside.front()].centre(), band.centre(), 2.0);
     }
 }
 
