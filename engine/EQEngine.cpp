@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "FrequencyLimit.h"
 #include "SlopeCode.h"
 
 namespace
@@ -51,7 +52,7 @@ inline double runSections (const Coefficients& c, Bank& s, size_t first, size_t 
 
 double angularFrequency (float frequencyHz, float sampleRate) noexcept
 {
-    return (double) frequencyHz * twoPi / (double) sampleRate;
+    return FrequencyLimit::apply ((double) frequencyHz, (double) sampleRate) * twoPi / (double) sampleRate;
 }
 
 Coefficients makeBell (float gainDb, float frequencyHz, float q, float sampleRate) noexcept
@@ -233,6 +234,10 @@ void EQEngine::designCut (bool enabled, float cornerHz, float slopeCode, bool is
     stages = 0;
 
     if (! enabled)
+        return;
+
+    // Everything the rate can carry lies below such a corner, so there is nothing to cut.
+    if (isHighCut && (double) cornerHz >= FrequencyLimit::highestHz ((double) sampleRate))
         return;
 
     const auto w = angularFrequency (cornerHz, sampleRate);

@@ -1,4 +1,5 @@
 #include "TiltFilter.h"
+#include "FrequencyLimit.h"
 
 #include <array>
 #include <cmath>
@@ -102,9 +103,10 @@ void TiltFilter::updateCoefficients() noexcept
     lastTiltValue = smoothedTone;
 
     // Assigned in place, into storage the constructor reserved: nothing is allocated.
-    lowShelfDesign = ArrayCoefficients::makeLowShelf (sampleRate, lowShelfFreq, shelfQ,
+    const auto limited = [this] (float frequencyHz) { return (float) FrequencyLimit::apply (frequencyHz, sampleRate); };
+    lowShelfDesign = ArrayCoefficients::makeLowShelf (sampleRate, limited (lowShelfFreq), shelfQ,
                                                       juce::Decibels::decibelsToGain (lowShelfGainDb));
-    highShelfDesign = ArrayCoefficients::makeHighShelf (sampleRate, highShelfFreq, shelfQ,
+    highShelfDesign = ArrayCoefficients::makeHighShelf (sampleRate, limited (highShelfFreq), shelfQ,
                                                         juce::Decibels::decibelsToGain (highShelfGainDb));
 }
 

@@ -94,6 +94,29 @@ TEST (TiltFilter, CornerFrequenciesAreClamped)
     }
 }
 
+// The brighter side's 4500 Hz lies past half of an 8 kHz rate; the shelves are designed at most
+// at 0.49 x the rate, so there the high shelf sits at 3920 Hz. The darker 3500 Hz fits.
+TEST (TiltFilter, ShelvesStopJustBelowHalfTheRate)
+{
+    struct Case
+    {
+        double sampleRate;
+        float tone;
+        Design design;
+    };
+
+    const Case cases[] { { 8000, 1.0f, { -10, 10, 3920 } }, { 8000, 0.0f, { 10, -12, 3500 } }, { 6000, 0.0f, { 10, -12, 2940 } } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << "tone " << c.tone << " at " << c.sampleRate << " Hz");
+        TiltFilter tilt;
+        tilt.setTilt (c.tone);
+        tilt.prepare (c.sampleRate);
+        expectResponse (tilt, c.design, c.sampleRate, c.sampleRate);
+    }
+}
+
 //==============================================================================
 // One smoothing step per processed block; the shelves change once the smoothed tone has moved
 // 0.001, and then take the full design of the latest tone at once.
