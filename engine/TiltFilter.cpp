@@ -37,7 +37,12 @@ struct Section
         return output;
     }
 
-    void storeMemory (std::array<float, 2>& memory) const noexcept { memory = { s1, s2 }; }
+    // A memory that caught a NaN or an infinity starts again from silence: a bad sample spoils
+    // the block it arrives in and no later one.
+    void storeMemory (std::array<float, 2>& memory) const noexcept
+    {
+        memory = std::isfinite (s1) && std::isfinite (s2) ? std::array<float, 2> { s1, s2 } : std::array<float, 2> {};
+    }
 
     float b0, b1, b2, a1, a2, s1, s2;
 };

@@ -506,7 +506,7 @@ TEST (EQEngine, DesignFrequenciesStopJustBelowHalfTheRate)
 // and from the next block on both channels are clean again.
 class BadInputSample : public ::testing::TestWithParam<float> {};
 
-TEST_P (BadInputSample, IsSilenceOnChannelZeroOnly)
+TEST_P (BadInputSample, IsSilenceOnChannelZeroOnlyAndSpoilsNoLaterBlock)
 {
     const auto bad = GetParam();
     const auto makeEngine = []
@@ -532,6 +532,12 @@ TEST_P (BadInputSample, IsSilenceOnChannelZeroOnly)
         EXPECT_FALSE (std::isfinite (bad2[1][50]));
         EXPECT_FALSE (std::isfinite (bad2[1][199]));
     }
+
+    Channels next { noise (200, 5), noise (200, 6) };
+    process (withBad, next, 0, 200);
+
+    for (const auto& channel : next)
+        EXPECT_TRUE (std::all_of (channel.begin(), channel.end(), [] (float x) { return std::isfinite (x); }));
 }
 
 INSTANTIATE_TEST_SUITE_P (Values, BadInputSample,
@@ -555,15 +561,17 @@ TEST (EQEngine, UnityBandsPassTheirInputWhateverTheirMemoriesHold)
         ASSERT_EQ (channels[1][i], input[1][i]) << i;
 }
 
-TEST (EQEngine, PoisonedBandMemoriesRecoverOnChannelZeroOnly)
+TEST (EQEngine, PoisonedMemoriesRecoverAtTheNextBlockOnEveryChannel)
 {
     // Before prepare the smoothers jump, so a NaN gain lasts exactly one block.
     EQEngine engine;
+    engine.lowCutEnabled = engine.highCutEnabled = true;
     Channels channels { noise (512, 5), noise (512, 6) };
 
     engine.gain[2] = std::numeric_limits<float>::quiet_NaN();
     process (engine, channels, 0, 256);
     ASSERT_FALSE (std::isfinite (channels[0][255]));
+    ASSERT_FALSE (std::isfinite (channels[1][255]));
 
     engine.gain[2] = 6.0f;
     process (engine, channels, 256, 256);
@@ -571,7 +579,7 @@ TEST (EQEngine, PoisonedBandMemoriesRecoverOnChannelZeroOnly)
     for (size_t i = 256; i < 512; ++i)
     {
         ASSERT_TRUE (std::isfinite (channels[0][i])) << i;
-        ASSERT_FALSE (std::isfinite (channels[1][i])) << i;
+        ASSERT_TRUE (std::isfinite (channels[1][i])) << i;
     }
 }
 

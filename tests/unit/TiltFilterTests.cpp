@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "EQEngineTestMaths.h"
@@ -212,6 +213,36 @@ TEST (TiltFilter, PrepareSettlesTheRampAndRedesignsOnlyWhenTheToneMoved)
         tilt.setHighShelfFrequency (8000.0f);
         EXPECT_EQ (tilt.getLastTiltValue(), 0.0f);
         expectResponse (tilt, { 10, -12, 3500 }, 44100.0, 44100.0);
+    }
+}
+
+TEST (TiltFilter, ABadSampleSpoilsOnlyItsOwnBlock)
+{
+    for (const auto bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (bad);
+        TiltFilter tilt;
+        tilt.setTilt (0.2f);
+        tilt.prepare (48000.0);
+
+        juce::AudioBuffer<float> block (2, 64);
+        block.clear();
+        block.setSample (0, 10, bad);
+        block.setSample (1, 63, bad);
+        tilt.setTilt (0.2f);
+        tilt.process (block);
+        ASSERT_FALSE (std::isfinite (block.getSample (1, 63)));
+
+        for (int c = 0; c < 2; ++c)
+            for (int s = 0; s < 64; ++s)
+                block.setSample (c, s, 0.5f);
+
+        tilt.setTilt (0.2f);
+        tilt.process (block);
+
+        for (int c = 0; c < 2; ++c)
+            for (int s = 0; s < 64; ++s)
+                ASSERT_TRUE (std::isfinite (block.getSample (c, s))) << "channel " << c << " sample " << s;
     }
 }
 
