@@ -10,7 +10,7 @@ using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
 
 constexpr float shelfQ = 0.707f;
 constexpr float redesignThreshold = 0.001f;
-constexpr double rampSecondsPerBlock = 0.05;
+constexpr double rampSeconds = 0.05;
 
 // One shelf on one channel for the length of a block: the framework's second-order filter in
 // the same order of operations (so the samples are bit for bit the same), with coefficients and
@@ -62,8 +62,8 @@ void TiltFilter::prepare (double newSampleRate)
     for (auto* memory : { &lowShelfLeft, &lowShelfRight, &highShelfLeft, &highShelfRight })
         memory->fill (0.0f);
 
-    tiltSmoothed.reset (newSampleRate, rampSecondsPerBlock);
-    updateCoefficients();
+    tiltSmoothed.reset (newSampleRate, rampSeconds);
+    updateCoefficients (0);   // the smoother was just settled: it reads its target
 }
 
 void TiltFilter::setLowShelfFrequency (float frequencyHz) noexcept
@@ -97,10 +97,11 @@ void TiltFilter::setTilt (float tone) noexcept
     }
 }
 
-void TiltFilter::updateCoefficients() noexcept
+void TiltFilter::updateCoefficients (int numSamples) noexcept
 {
     // The smoothed tone only decides when to redesign; the design uses the latest gains as they are.
-    const auto smoothedTone = tiltSmoothed.getNextValue();
+    // It moves by the block's samples, so a change lands within the ramp's 50 ms at any block size.
+    const auto smoothedTone = tiltSmoothed.skip (numSamples);
 
     if (std::abs (smoothedTone - lastTiltValue) < redesignThreshold)
         return;
@@ -125,7 +126,7 @@ void TiltFilter::process (juce::AudioBuffer<float>& buffer) noexcept
     if (numChannels <= 0 || numSamples <= 0)
         return;
 
-    updateCoefficients();
+    updateCoefficients (numSamples);
 
     Section lowLeft (lowShelfDesign, lowShelfLeft), highLeft (highShelfDesign, highShelfLeft);
     auto* left = buffer.getWritePointer (0);
