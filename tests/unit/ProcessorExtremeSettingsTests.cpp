@@ -164,7 +164,9 @@ TEST (ProcessorExtremeSettings, StayFiniteAndBoundedAtEveryRateAndUnchangedFromF
                                           { return std::isfinite (point.first) && std::isfinite (point.second); }));
 
                 if (r >= first44kRate && tone == 0.5f)
+                {
                     EXPECT_EQ (hash.value, unchangedOutput[e][r - first44kRate]) << "0x" << std::hex << hash.value;
+                }
             }
         }
     }
