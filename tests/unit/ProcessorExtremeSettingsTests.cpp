@@ -21,7 +21,7 @@ constexpr float tones[] { 0.0f, 0.5f, 1.0f };
 constexpr int blockSize = 512;
 constexpr int numBlocks = 64;
 constexpr float noiseRms = 0.1f;   // -20 dBFS
-const float noisePeak = noiseRms * std::sqrt (3.0f);   // uniform noise of that RMS
+const float noiseAmplitude = noiseRms * std::sqrt (3.0f);   // uniform noise of that RMS
 
 struct Extreme
 {
@@ -112,8 +112,6 @@ std::vector<std::pair<float, float>> displayCurve (const EQEngine& settings, dou
 
 TEST (ProcessorExtremeSettings, StayFiniteAndBoundedAtEveryRateAndUnchangedFromFortyFourKilohertzUp)
 {
-    const auto loudestAllowed = noisePeak * 1000.0f;   // 60 dB above the input's peak
-
     for (size_t e = 0; e < std::size (extremes); ++e)
     {
         for (size_t r = 0; r < std::size (rates); ++r)
@@ -132,14 +130,19 @@ TEST (ProcessorExtremeSettings, StayFiniteAndBoundedAtEveryRateAndUnchangedFromF
                 juce::AudioBuffer<float> buffer (2, blockSize);
                 juce::MidiBuffer midi;
                 OutputHash hash;
-                float loudest = 0.0f;
+                float inputPeak = 0.0f, loudest = 0.0f;
                 bool finite = true;
 
                 for (int block = 0; block < numBlocks; ++block)
                 {
                     for (int channel = 0; channel < 2; ++channel)
+                    {
                         for (int i = 0; i < blockSize; ++i)
-                            buffer.setSample (channel, i, noisePeak * (2.0f * random.nextFloat() - 1.0f));
+                        {
+                            buffer.setSample (channel, i, noiseAmplitude * (2.0f * random.nextFloat() - 1.0f));
+                            inputPeak = std::max (inputPeak, std::abs (buffer.getSample (channel, i)));
+                        }
+                    }
 
                     processor.processBlock (buffer, midi);
 
@@ -156,7 +159,7 @@ TEST (ProcessorExtremeSettings, StayFiniteAndBoundedAtEveryRateAndUnchangedFromF
                 }
 
                 EXPECT_TRUE (finite);
-                EXPECT_LE (loudest, loudestAllowed);
+                EXPECT_LE (loudest, 1000.0f * inputPeak);   // 60 dB above the input's peak
 
                 const auto curve = displayCurve (processor.eq, rate);
                 ASSERT_EQ (curve.size(), 400u);
