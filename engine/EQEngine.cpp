@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "FrequencyLimit.h"
 #include "SlopeCode.h"
 
 namespace
@@ -49,9 +50,19 @@ inline double runSections (const Coefficients& c, Bank& s, size_t first, size_t 
     return x;
 }
 
+// Once per block: a section whose memories caught a NaN or an infinity starts again from
+// silence, so a bad sample spoils the block it arrives in and no later one.
+template <typename Bank>
+void clearNonFiniteSections (Bank& s) noexcept
+{
+    for (size_t i = 0; i < s.x1.size(); ++i)
+        if (! (std::isfinite (s.x1[i]) && std::isfinite (s.x2[i]) && std::isfinite (s.y1[i]) && std::isfinite (s.y2[i])))
+            s.x1[i] = s.x2[i] = s.y1[i] = s.y2[i] = 0.0;
+}
+
 double angularFrequency (float frequencyHz, float sampleRate) noexcept
 {
-    return (double) frequencyHz * twoPi / (double) sampleRate;
+    return FrequencyLimit::apply ((double) frequencyHz, (double) sampleRate) * twoPi / (double) sampleRate;
 }
 
 Coefficients makeBell (float gainDb, float frequencyHz, float q, float sampleRate) noexcept
@@ -235,6 +246,10 @@ void EQEngine::designCut (bool enabled, float cornerHz, float slopeCode, bool is
     if (! enabled)
         return;
 
+    // Everything the rate can carry lies below such a corner, so there is nothing to cut.
+    if (isHighCut && (double) cornerHz >= FrequencyLimit::highestHz ((double) sampleRate))
+        return;
+
     const auto w = angularFrequency (cornerHz, sampleRate);
     const auto c = std::cos (w);
     const auto alpha = std::sin (w) / cutQDivisor;
@@ -362,6 +377,10 @@ void EQEngine::processStereoChannel (float* samples, int numSamples, int channel
         // The high cut filters the mix as rounded to float, not the double result.
         samples[i] = (float) runSections (highCutCoeffs, highCut, 0, highStages, (double) (float) out);
     }
+
+    clearNonFiniteSections (lowCut);
+    clearNonFiniteSections (bands);
+    clearNonFiniteSections (highCut);
 }
 
 void EQEngine::processSerialChannel (float* samples, int numSamples) const noexcept

@@ -66,10 +66,15 @@ void SpectrumAnalyser::processFFTBlock() noexcept
     // Weights in locals: the compiler would reload a member after every atomic store.
     const auto keep = smoothing, take = 1.0f - smoothing;
 
+    // A frame that held a NaN or an infinity is passed over: it would leave the bins non-finite
+    // for good, and the display could only draw them as its floor.
     for (size_t k = 0; k < (size_t) numBins; ++k)
     {
         const auto previous = magnitudes[k].load (std::memory_order_relaxed);
-        magnitudes[k].store (take * fftData[k] + keep * previous, std::memory_order_relaxed);
+        const auto next = take * fftData[k] + keep * previous;
+
+        if (std::isfinite (next))
+            magnitudes[k].store (next, std::memory_order_relaxed);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "TiltFilter.h"
+#include "FrequencyLimit.h"
 
 #include <array>
 #include <cmath>
@@ -9,7 +10,7 @@ using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
 
 constexpr float shelfQ = 0.707f;
 constexpr float redesignThreshold = 0.001f;
-constexpr double rampSecondsPerBlock = 0.05;
+constexpr double rampSeconds = 0.05;
 
 // One shelf on one channel for the length of a block: the framework's second-order filter in
 // the same order of operations (so the samples are bit for bit the same), with coefficients and
@@ -36,7 +37,12 @@ struct Section
         return output;
     }
 
-    void storeMemory (std::array<float, 2>& memory) const noexcept { memory = { s1, s2 }; }
+    // A memory that caught a NaN or an infinity starts again from silence: a bad sample spoils
+    // the block it arrives in and no later one.
+    void storeMemory (std::array<float, 2>& memory) const noexcept
+    {
+        memory = std::isfinite (s1) && std::isfinite (s2) ? std::array<float, 2> { s1, s2 } : std::array<float, 2> {};
+    }
 
     float b0, b1, b2, a1, a2, s1, s2;
 };
@@ -56,8 +62,8 @@ void TiltFilter::prepare (double newSampleRate)
     for (auto* memory : { &lowShelfLeft, &lowShelfRight, &highShelfLeft, &highShelfRight })
         memory->fill (0.0f);
 
-    tiltSmoothed.reset (newSampleRate, rampSecondsPerBlock);
-    updateCoefficients();
+    tiltSmoothed.reset (newSampleRate, rampSeconds);
+    updateCoefficients (0);   // the smoother was just settled: it reads its target
 }
 
 void TiltFilter::setLowShelfFrequency (float frequencyHz) noexcept
@@ -91,10 +97,11 @@ void TiltFilter::setTilt (float tone) noexcept
     }
 }
 
-void TiltFilter::updateCoefficients() noexcept
+void TiltFilter::updateCoefficients (int numSamples) noexcept
 {
     // The smoothed tone only decides when to redesign; the design uses the latest gains as they are.
-    const auto smoothedTone = tiltSmoothed.getNextValue();
+    // It moves by the block's samples, so a change lands within the ramp's 50 ms at any block size.
+    const auto smoothedTone = tiltSmoothed.skip (numSamples);
 
     if (std::abs (smoothedTone - lastTiltValue) < redesignThreshold)
         return;
@@ -102,9 +109,10 @@ void TiltFilter::updateCoefficients() noexcept
     lastTiltValue = smoothedTone;
 
     // Assigned in place, into storage the constructor reserved: nothing is allocated.
-    lowShelfDesign = ArrayCoefficients::makeLowShelf (sampleRate, lowShelfFreq, shelfQ,
+    const auto limited = [this] (float frequencyHz) { return (float) FrequencyLimit::apply (frequencyHz, sampleRate); };
+    lowShelfDesign = ArrayCoefficients::makeLowShelf (sampleRate, limited (lowShelfFreq), shelfQ,
                                                       juce::Decibels::decibelsToGain (lowShelfGainDb));
-    highShelfDesign = ArrayCoefficients::makeHighShelf (sampleRate, highShelfFreq, shelfQ,
+    highShelfDesign = ArrayCoefficients::makeHighShelf (sampleRate, limited (highShelfFreq), shelfQ,
                                                         juce::Decibels::decibelsToGain (highShelfGainDb));
 }
 
@@ -118,7 +126,7 @@ void TiltFilter::process (juce::AudioBuffer<float>& buffer) noexcept
     if (numChannels <= 0 || numSamples <= 0)
         return;
 
-    updateCoefficients();
+    updateCoefficients (numSamples);
 
     Section lowLeft (lowShelfDesign, lowShelfLeft), highLeft (highShelfDesign, highShelfLeft);
     auto* left = buffer.getWritePointer (0);

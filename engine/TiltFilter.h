@@ -18,7 +18,7 @@ class TiltFilter
 public:
     TiltFilter();
 
-    /** Host preparation call: clears the filter states, arms a ramp of floor(0.05 * rate) blocks. */
+    /** Host preparation call: clears the filter states, arms a ramp of floor(0.05 * rate) samples. */
     void prepare (double newSampleRate);
 
     void setLowShelfFrequency (float frequencyHz) noexcept;
@@ -41,7 +41,8 @@ private:
     // The two memories of one shelf on one channel.
     using ShelfMemory = std::array<float, 2>;
 
-    void updateCoefficients() noexcept;
+    /** Advances the smoothed tone by a block's samples; redesigns once it has moved 0.001. */
+    void updateCoefficients (int numSamples) noexcept;
 
     ShelfMemory lowShelfLeft {}, lowShelfRight {}, highShelfLeft {}, highShelfRight {};
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> tiltSmoothed;

@@ -7,6 +7,8 @@ namespace
 // Room for the usual host block sizes before any prepareToPlay announces one.
 constexpr int initialScratchSamples = 4096;
 constexpr float signalThreshold = 0.001f;
+// Every stage's rate from construction; stands in for a host rate that is not a positive number.
+constexpr double fallbackSampleRate = 44100.0;
 
 std::atomic<float>* rawValue (juce::AudioProcessorValueTreeState& apvts, const juce::String& id)
 {
@@ -60,8 +62,10 @@ QUORRELAudioProcessor::~QUORRELAudioProcessor()
 
 const juce::String QUORRELAudioProcessor::getName() const { return "Quorrel"; }
 
-void QUORRELAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+void QUORRELAudioProcessor::prepareToPlay (double hostSampleRate, int maximumExpectedSamplesPerBlock)
 {
+    const auto sampleRate = hostSampleRate > 0.0 && std::isfinite (hostSampleRate) ? hostSampleRate : fallbackSampleRate;
+
     eq.prepare (sampleRate);
     eq.reset();
     inputAnalyser.prepare (sampleRate);
@@ -74,7 +78,7 @@ void QUORRELAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
         tiltFilter->setHighShelfFrequency (8000.0f);
     }
 
-    if ((size_t) maximumExpectedSamplesPerBlock > channelAverage.size())
+    if (maximumExpectedSamplesPerBlock > (int) channelAverage.size())
         channelAverage.resize ((size_t) maximumExpectedSamplesPerBlock, 0.0f);
 
     prepared = true;

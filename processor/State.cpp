@@ -25,6 +25,23 @@ juce::ValueTree withFiniteParameterValues (juce::ValueTree tree)
 
     return tree;
 }
+
+// The tree skips a restored value that equals, once snapped, what it holds; a switch the host had
+// left at 0.43 would still read 0.43 after a restore to off. Hand every switch the value it stands
+// for, so the host reads back exactly what was saved.
+void settleSwitches (const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    for (auto* parameter : parameters)
+    {
+        if (auto* toggle = dynamic_cast<juce::AudioParameterBool*> (parameter))
+        {
+            const auto restored = toggle->get() ? 1.0f : 0.0f;
+
+            if (parameter->getValue() != restored)
+                parameter->setValueNotifyingHost (restored);
+        }
+    }
+}
 } // namespace
 
 void QUORRELAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -54,6 +71,7 @@ void QUORRELAudioProcessor::setStateInformation (const void* data, int sizeInByt
         return;
 
     apvts.replaceState (withFiniteParameterValues (juce::ValueTree::fromXml (*xml)));
+    settleSwitches (getParameters());
 
     // A hand-made or damaged blob can hold Qs the editor never writes; zero, negative or
     // non-finite ones would reach the bell design as a division by zero. Keep them in the

@@ -73,6 +73,8 @@ TEST (ProcessorConcurrency, ProcessingRacesProgramsStateRestoresAndParameterWrit
             ParameterAccess::write (processor.apvts, ParamIDs::qGlobal, 0.5f + (float) (i % 10));
             ParameterAccess::write (processor.apvts, ParamIDs::highCutQ, (float) (i % 4) * 0.5f);
             ParameterAccess::write (processor.apvts, ParamIDs::lowCutEnabled, (float) (i % 2));
+            // A host may leave a switch in between; each restore hands it its snapped value.
+            processor.apvts.getParameter (ParamIDs::highCutEnabled)->setValueNotifyingHost (i % 2 == 0 ? 0.43f : 0.57f);
         }
     });
 

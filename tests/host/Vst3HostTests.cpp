@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
@@ -173,6 +174,80 @@ TEST_F (Vst3Host, StateSavedFromOneInstanceRestoresIntoAFreshOne)
         EXPECT_NE (restored[i]->getValue(), restored[i]->getDefaultValue());
     }
 
+    source->releaseResources();
+}
+
+// The host had left both switches at in-between values that the plug-in snaps to what the state
+// holds (0.43 to off, 0.57 to on) and everything else somewhere random. After the restore the host
+// must read every value as an instance restored from nothing reads it, and the state the plug-in
+// then saves, slope codes included, must be that instance's.
+TEST_F (Vst3Host, RestoreGivesTheHostEverySavedValueBackExactly)
+{
+    const auto idIndex = [] (const char* id)
+    {
+        return (int) (std::find_if (std::begin (expectedIds), std::end (expectedIds),
+                                    [id] (const char* e) { return juce::String (e) == id; })
+                      - std::begin (expectedIds));
+    };
+    const int lowCutSwitch = idIndex ("lowcut_enabled"), highCutSwitch = idIndex ("highcut_enabled");
+    const int lowCutQ = idIndex ("lowcut_q"), highCutQ = idIndex ("highcut_q");
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    const auto processSilence = [&buffer] (juce::AudioPluginInstance& instance)
+    {
+        buffer.clear();
+        process (instance, buffer);
+    };
+
+    auto source = load();
+    ASSERT_NE (source, nullptr);
+    source->prepareToPlay (44100.0, 512);
+    auto own = ownParameters (*source);
+    ASSERT_EQ (own.size(), 24);
+
+    own[lowCutSwitch]->setValueNotifyingHost (1.0f);
+    own[highCutSwitch]->setValueNotifyingHost (0.0f);
+    own[lowCutQ]->setValueNotifyingHost (1.0f);    // two stages
+    own[highCutQ]->setValueNotifyingHost (0.75f);  // two stages
+    processSilence (*source);
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+
+    auto reference = load(), target = load();
+    ASSERT_NE (reference, nullptr);
+    ASSERT_NE (target, nullptr);
+    reference->setStateInformation (state.getData(), (int) state.getSize());
+
+    target->prepareToPlay (44100.0, 512);
+    auto meddled = ownParameters (*target);
+    juce::Random random (9);
+
+    for (auto* parameter : meddled)
+        parameter->setValueNotifyingHost (random.nextFloat());
+
+    meddled[lowCutSwitch]->setValueNotifyingHost (0.57f);
+    meddled[highCutSwitch]->setValueNotifyingHost (0.43f);
+    processSilence (*target);
+
+    target->setStateInformation (state.getData(), (int) state.getSize());
+
+    const auto expected = ownParameters (*reference);
+    const auto restored = ownParameters (*target);
+    ASSERT_EQ (restored.size(), 24);
+
+    for (int i = 0; i < restored.size(); ++i)
+        EXPECT_EQ (restored[i]->getValue(), expected[i]->getValue()) << expectedIds[i];
+
+    EXPECT_EQ (restored[lowCutSwitch]->getValue(), 1.0f);
+    EXPECT_EQ (restored[highCutSwitch]->getValue(), 0.0f);
+
+    juce::MemoryBlock expectedState, restoredState;
+    reference->getStateInformation (expectedState);
+    target->getStateInformation (restoredState);
+    EXPECT_EQ (restoredState, expectedState);
+
+    target->releaseResources();
     source->releaseResources();
 }
 } // namespace

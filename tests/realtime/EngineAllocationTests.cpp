@@ -158,7 +158,7 @@ TEST_F (AudioPathAllocations, TiltSetTiltAndProcess)
     for (int block = 0; block < 3000; ++block)
     {
         const auto before = tilt.getLastTiltValue();
-        tilt.setTilt ((block / 500) % 2 == 0 ? 1.0f : 0.0f);
+        tilt.setTilt ((block / 10) % 2 == 0 ? 1.0f : 0.0f);   // a 50 ms ramp takes a few blocks
         tilt.process (block % 4 == 0 ? mono : buffer);
         redesigns += tilt.getLastTiltValue() != before ? 1 : 0;
     }

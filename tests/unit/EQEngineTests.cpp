@@ -448,10 +448,65 @@ TEST (EQEngine, ACutWithANonFiniteDesignPassesTheSignal)
 }
 
 //==============================================================================
-// Channel 0 treats a non-finite or subnormal input as silence; channel 1 lets it into the filters.
+// Below 44.1 kHz the frequency ranges reach half the rate and past it. Every design is held at
+// 0.49 x the rate, and a high cut at or above that passes the signal as if it were off.
+TEST (EQEngine, DesignFrequenciesStopJustBelowHalfTheRate)
+{
+    const auto designed = [] (double sampleRate, float frequencyHz)
+    {
+        EQEngine engine;
+
+        for (int band = 0; band < EQEngine::numBands; ++band)
+            apply (engine, { { band, 6.0f, frequencyHz, 1.0f, band == 0 || band == 5 } });
+
+        apply (engine, {}, { true, frequencyHz, 6 }, { true, frequencyHz, 6 });
+        settle (engine, sampleRate);
+        juce::AudioBuffer<float> block (1, 8);
+        block.clear();
+        engine.process (block);
+        return engine;
+    };
+
+    struct Case
+    {
+        double sampleRate;
+        float askedHz, limitHz;
+    };
+
+    const Case cases[] { { 32000, 20000, 15680 }, { 32000, 17000, 15680 }, { 22050, 20000, 10804.5f },
+                         { 11025, 5512.5f, 5402.25f }, { 8000, 4500, 3920 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << c.askedHz << " Hz at " << c.sampleRate << " Hz");
+        const auto asked = designed (c.sampleRate, c.askedHz), atLimit = designed (c.sampleRate, c.limitHz);
+
+        for (int band = 0; band < EQEngine::numBands; ++band)
+            EXPECT_TRUE (sameCoefficients (asked.getBandCoefficients (band), atLimit.getBandCoefficients (band))) << "band " << band;
+
+        EXPECT_TRUE (sameCoefficients (asked.getLowCutCoefficients(), atLimit.getLowCutCoefficients()));
+        EXPECT_EQ (asked.getLowCutStages(), 6);
+        EXPECT_EQ (asked.getHighCutStages(), 0);
+        EXPECT_TRUE (isUnity (asked.getHighCutCoefficients()));
+    }
+
+    EXPECT_EQ (designed (32000, 15679).getHighCutStages(), 6) << "just below the limit the high cut still cuts";
+
+    EQEngine highCutOnly;
+    apply (highCutOnly, {}, {}, { true, 20000.0f, 6 });
+    settle (highCutOnly, 32000);
+    Channels channels { noise (300, 10), noise (300, 11) };
+    const auto input = channels;
+    process (highCutOnly, channels, 0, 300);
+    EXPECT_EQ (channels, input);
+}
+
+//==============================================================================
+// Channel 0 treats a non-finite or subnormal input as silence; channel 1 lets it into the filters,
+// and from the next block on both channels are clean again.
 class BadInputSample : public ::testing::TestWithParam<float> {};
 
-TEST_P (BadInputSample, IsSilenceOnChannelZeroOnly)
+TEST_P (BadInputSample, IsSilenceOnChannelZeroOnlyAndSpoilsNoLaterBlock)
 {
     const auto bad = GetParam();
     const auto makeEngine = []
@@ -477,6 +532,12 @@ TEST_P (BadInputSample, IsSilenceOnChannelZeroOnly)
         EXPECT_FALSE (std::isfinite (bad2[1][50]));
         EXPECT_FALSE (std::isfinite (bad2[1][199]));
     }
+
+    Channels next { noise (200, 5), noise (200, 6) };
+    process (withBad, next, 0, 200);
+
+    for (const auto& channel : next)
+        EXPECT_TRUE (std::all_of (channel.begin(), channel.end(), [] (float x) { return std::isfinite (x); }));
 }
 
 INSTANTIATE_TEST_SUITE_P (Values, BadInputSample,
@@ -500,15 +561,17 @@ TEST (EQEngine, UnityBandsPassTheirInputWhateverTheirMemoriesHold)
         ASSERT_EQ (channels[1][i], input[1][i]) << i;
 }
 
-TEST (EQEngine, PoisonedBandMemoriesRecoverOnChannelZeroOnly)
+TEST (EQEngine, PoisonedMemoriesRecoverAtTheNextBlockOnEveryChannel)
 {
     // Before prepare the smoothers jump, so a NaN gain lasts exactly one block.
     EQEngine engine;
+    engine.lowCutEnabled = engine.highCutEnabled = true;
     Channels channels { noise (512, 5), noise (512, 6) };
 
     engine.gain[2] = std::numeric_limits<float>::quiet_NaN();
     process (engine, channels, 0, 256);
     ASSERT_FALSE (std::isfinite (channels[0][255]));
+    ASSERT_FALSE (std::isfinite (channels[1][255]));
 
     engine.gain[2] = 6.0f;
     process (engine, channels, 256, 256);
@@ -516,7 +579,7 @@ TEST (EQEngine, PoisonedBandMemoriesRecoverOnChannelZeroOnly)
     for (size_t i = 256; i < 512; ++i)
     {
         ASSERT_TRUE (std::isfinite (channels[0][i])) << i;
-        ASSERT_FALSE (std::isfinite (channels[1][i])) << i;
+        ASSERT_TRUE (std::isfinite (channels[1][i])) << i;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "processor/ParamIDs.h"
 
+#include <limits>
+
 namespace
 {
 using ProcessorBlock = ProcessorFixture;
@@ -68,6 +70,55 @@ TEST_F (ProcessorBlock, EmptyBlocksLeaveTheFlagButStillReachTheEngineFields)
     }
 }
 
+// The display's two traces: what came in and what goes out. Each analyser must receive the
+// channel average (sum / channel count) taken at its own place in the chain; a reference analyser
+// fed with that average by hand has to read the same in every bin.
+TEST_F (ProcessorBlock, AnalysersReceiveTheChannelAverageBeforeTheEngineAndAfterTheTilt)
+{
+    set (ParamIDs::band3Gain, 9.0f);
+    set (ParamIDs::band5Gain, -12.0f);
+    set (ParamIDs::tone, 0.9f);
+
+    SpectrumAnalyser expectedIn, expectedOut;
+    expectedIn.prepare (sampleRate);
+    expectedOut.prepare (sampleRate);
+
+    const auto pushAverage = [] (SpectrumAnalyser& analyser, const juce::AudioBuffer<float>& buffer)
+    {
+        std::vector<float> average ((size_t) buffer.getNumSamples());
+
+        for (size_t i = 0; i < average.size(); ++i)
+            average[i] = (buffer.getSample (0, (int) i) + buffer.getSample (1, (int) i)) * 0.5f;
+
+        analyser.pushSamples (average.data(), (int) average.size());
+    };
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 2 * SpectrumAnalyser::fftSize / blockSize; ++block)
+    {
+        fillNoise (buffer, 100 + block);
+        buffer.applyGain (1, 0, blockSize, 0.3f);   // unequal channels, so the sum is not twice either one
+        pushAverage (expectedIn, buffer);
+        processor.processBlock (buffer, midi);
+        pushAverage (expectedOut, buffer);
+    }
+
+    const auto sameSpectrum = [] (const SpectrumAnalyser& actual, const SpectrumAnalyser& expected)
+    {
+        for (int bin = 0; bin < SpectrumAnalyser::numBins; ++bin)
+            if (std::abs (actual.getMagnitude (bin) - expected.getMagnitude (bin)) > 1.0e-5f * expected.getMagnitude (bin) + 1.0e-6f)
+                return ::testing::AssertionFailure() << "bin " << bin << ": " << actual.getMagnitude (bin)
+                                                     << " instead of " << expected.getMagnitude (bin);
+        return ::testing::AssertionSuccess();
+    };
+
+    ASSERT_GT (expectedIn.getMagnitude (100), 1.0f) << "two frames were transformed";
+    EXPECT_TRUE (sameSpectrum (processor.inputAnalyser, expectedIn));
+    EXPECT_TRUE (sameSpectrum (processor.outputAnalyser, expectedOut));
+}
+
 TEST_F (ProcessorBlock, ToneParameterLeansTheTilt)
 {
     struct Case { float tone; float lowDb, highDb, highHz; };
@@ -122,6 +173,61 @@ TEST_F (ProcessorBlock, PreparedFollowsTheHostCallsAndANewRateReachesEveryStage)
     EXPECT_EQ (processor.inputAnalyser.getSampleRate(), 96000.0);
     EXPECT_EQ (processor.outputAnalyser.getSampleRate(), 96000.0);
     EXPECT_FLOAT_EQ (processor.tiltFilter->getLowShelfFrequency(), 250.0f);
+}
+
+// What hosts have been seen to announce. A block size below zero is ignored; a rate that is not
+// a positive number leaves every stage at the rate it is built with, 44.1 kHz. Either way the
+// blocks that follow, of any size, come out as from a processor prepared with sane values.
+TEST_F (ProcessorBlock, NonsenseFromPrepareToPlayIsProcessedAsSaneValues)
+{
+    constexpr auto nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr auto inf = std::numeric_limits<double>::infinity();
+
+    struct Case
+    {
+        double rate;
+        int maximumBlockSize;
+        double saneRate;
+    };
+
+    const Case cases[] {
+        { 48000.0, -1, 48000.0 }, { 96000.0, std::numeric_limits<int>::min(), 96000.0 },
+        { 0.0, 512, 44100.0 },    { -48000.0, 512, 44100.0 },   { nan, 512, 44100.0 },
+        { inf, 512, 44100.0 },    { -inf, 512, 44100.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << c.rate << " Hz, blocks of up to " << c.maximumBlockSize);
+        QUORRELAudioProcessor nonsense, sane;
+
+        for (auto* p : { &nonsense, &sane })
+        {
+            ParameterAccess::write (p->apvts, ParamIDs::band6Gain, 12.0f);
+            ParameterAccess::write (p->apvts, ParamIDs::band6Freq, 15000.0f);
+            ParameterAccess::write (p->apvts, ParamIDs::highCutEnabled, 1.0f);
+            ParameterAccess::write (p->apvts, ParamIDs::tone, 0.9f);
+        }
+
+        EXPECT_NO_THROW (nonsense.prepareToPlay (c.rate, c.maximumBlockSize));
+        sane.prepareToPlay (c.saneRate, 512);
+
+        for (const int numSamples : { 1, 64, 512, 4096, 5000 })
+        {
+            juce::AudioBuffer<float> buffer (2, numSamples);
+            fillNoise (buffer, numSamples);
+            juce::AudioBuffer<float> expected (buffer);
+            juce::MidiBuffer midi;
+
+            nonsense.processBlock (buffer, midi);
+            sane.processBlock (expected, midi);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < numSamples; ++i)
+                    ASSERT_EQ (buffer.getSample (channel, i), expected.getSample (channel, i))
+                        << numSamples << "-sample block, channel " << channel << " sample " << i;
+        }
+    }
 }
 
 TEST_F (ProcessorBlock, QueriesAnswerForAnEffectWithoutMidiOrTail)

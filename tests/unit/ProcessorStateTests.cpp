@@ -135,6 +135,57 @@ TEST_F (ProcessorState, RestoreEndsWithTheSavedSlopeCodesAfterTheCutQParametersM
     EXPECT_FLOAT_EQ (other.bandQ.back().load(), 10.0f);
 }
 
+// A host can leave a switch at an in-between value that the tree snaps to the saved one (0.43
+// for off), which the tree then takes as unchanged. After a restore the host must still read
+// every parameter exactly as it was saved, and the slope codes must be the blob's, not what the
+// cut Q parameters' own moves made of them.
+TEST_F (ProcessorState, RestoreHandsTheHostEveryParameterAsSavedWhateverItHeldBefore)
+{
+    auto* lowCutSwitch = processor.apvts.getParameter (ParamIDs::lowCutEnabled);
+    auto* highCutSwitch = processor.apvts.getParameter (ParamIDs::highCutEnabled);
+
+    for (const bool lowCutOn : { true, false })
+    {
+        makeEveryValueUnusual (processor);
+        lowCutSwitch->setValueNotifyingHost (lowCutOn ? 1.0f : 0.0f);
+        highCutSwitch->setValueNotifyingHost (lowCutOn ? 0.0f : 1.0f);
+        processor.bandQ.front() = 6.04f;
+        processor.bandQ.back() = 8.02f;
+
+        const auto blob = save (processor);
+        std::vector<float> saved;
+
+        for (auto* parameter : processor.getParameters())
+            saved.push_back (parameter->getValue());
+
+        const float offInBetween[] { 0.3f, 0.43f }, onInBetween[] { 0.57f, 0.9f };
+
+        for (int pick = 0; pick < 2; ++pick)
+        {
+            SCOPED_TRACE (::testing::Message() << "low cut saved " << (lowCutOn ? "on" : "off") << ", in-between pick " << pick);
+            QUORRELAudioProcessor other;
+            juce::Random random (pick + (lowCutOn ? 10 : 20));
+
+            for (auto* parameter : other.getParameters())
+                parameter->setValueNotifyingHost (random.nextFloat());
+
+            other.apvts.getParameter (ParamIDs::lowCutEnabled)->setValueNotifyingHost (lowCutOn ? onInBetween[pick] : offInBetween[pick]);
+            other.apvts.getParameter (ParamIDs::highCutEnabled)->setValueNotifyingHost (lowCutOn ? offInBetween[pick] : onInBetween[pick]);
+
+            restore (other, blob);
+
+            for (int i = 0; i < other.getParameters().size(); ++i)
+            {
+                auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (other.getParameters()[i]);
+                EXPECT_EQ (parameter->getValue(), saved[(size_t) i]) << parameter->getParameterID();
+            }
+
+            EXPECT_EQ (other.bandQ.front().load(), 6.04f);
+            EXPECT_EQ (other.bandQ.back().load(), 8.02f);
+        }
+    }
+}
+
 TEST_F (ProcessorState, MissingAttributesKeepOrDefaultAsTheFormatSays)
 {
     makeEveryValueUnusual (processor);

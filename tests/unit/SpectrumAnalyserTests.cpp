@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/SpectrumAnalyser.h"
@@ -125,6 +126,36 @@ TEST (SpectrumAnalyser, PrepareForgetsTheSpectrumAndTheWaitingSamples)
 
     analyser.pushSamples (sine.data(), frame);
     EXPECT_NEAR (analyser.getMagnitude (30), 0.85 * settledPeak, 0.5) << "smoothing restarts from zero";
+}
+
+// A frame that holds a NaN or an infinity would leave every bin non-finite for good, a trace the
+// display can only draw as its floor. Such a frame is passed over; the next one counts as usual.
+TEST (SpectrumAnalyser, AFrameWithANonFiniteSampleLeavesTheMagnitudesAsTheyWere)
+{
+    for (const auto bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (bad);
+        SpectrumAnalyser analyser;
+        analyser.prepare (48000.0);
+        const auto sine = binCentredSine (40, 4 * frame);
+        analyser.pushSamples (sine.data(), frame);
+        analyser.pushSamples (sine.data() + frame, frame);
+
+        std::vector<float> before;
+        for (int k = 0; k < bins; ++k)
+            before.push_back (analyser.getMagnitude (k));
+
+        auto spoiled = std::vector<float> (sine.begin() + 2 * frame, sine.begin() + 3 * frame);
+        spoiled[1234] = bad;
+        analyser.pushSamples (spoiled.data(), frame);
+
+        for (int k = 0; k < bins; ++k)
+            ASSERT_EQ (analyser.getMagnitude (k), before[(size_t) k]) << "bin " << k;
+
+        analyser.pushSamples (sine.data() + 3 * frame, frame);
+        EXPECT_NEAR (analyser.getMagnitude (40), 0.85 * settledPeak + 0.15 * before[40], 0.5);
+    }
 }
 
 // Two frames of noise: each bin holds 0.85 |X2[k]| + 0.15 x 0.85 |X1[k]|, where Xi is the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "EQEngineTestMaths.h"
@@ -94,9 +95,33 @@ TEST (TiltFilter, CornerFrequenciesAreClamped)
     }
 }
 
+// The brighter side's 4500 Hz lies past half of an 8 kHz rate; the shelves are designed at most
+// at 0.49 x the rate, so there the high shelf sits at 3920 Hz. The darker 3500 Hz fits.
+TEST (TiltFilter, ShelvesStopJustBelowHalfTheRate)
+{
+    struct Case
+    {
+        double sampleRate;
+        float tone;
+        Design design;
+    };
+
+    const Case cases[] { { 8000, 1.0f, { -10, 10, 3920 } }, { 8000, 0.0f, { 10, -12, 3500 } }, { 6000, 0.0f, { 10, -12, 2940 } } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << "tone " << c.tone << " at " << c.sampleRate << " Hz");
+        TiltFilter tilt;
+        tilt.setTilt (c.tone);
+        tilt.prepare (c.sampleRate);
+        expectResponse (tilt, c.design, c.sampleRate, c.sampleRate);
+    }
+}
+
 //==============================================================================
-// One smoothing step per processed block; the shelves change once the smoothed tone has moved
-// 0.001, and then take the full design of the latest tone at once.
+// The smoothed tone advances by the samples processed; the shelves change once it has moved
+// 0.001, and then take the full design of the latest tone at once. One-sample blocks show the
+// single steps.
 TEST (TiltFilter, RedesignsWhenTheSmoothedToneHasMovedATenthOfAPercent)
 {
     for (const auto emptyBuffersBetween : { 0, 2 })
@@ -107,8 +132,8 @@ TEST (TiltFilter, RedesignsWhenTheSmoothedToneHasMovedATenthOfAPercent)
         tilt.setLowShelfFrequency (250.0f);
         tilt.setHighShelfFrequency (8000.0f);
 
-        juce::AudioBuffer<float> silence (2, 64), noSamples (2, 0), noChannels (0, 64);
-        const auto stepPerBlock = 0.5 / 2400.0;   // ramp of floor (0.05 * 48000) blocks
+        juce::AudioBuffer<float> silence (2, 1), noSamples (2, 0), noChannels (0, 64);
+        const auto stepPerBlock = 0.5 / 2400.0;   // ramp of floor (0.05 * 48000) samples
 
         for (int block = 1; block <= 5; ++block)
         {
@@ -128,6 +153,59 @@ TEST (TiltFilter, RedesignsWhenTheSmoothedToneHasMovedATenthOfAPercent)
         // Block 6 moves the smoothed tone only 0.0002 further: no redesign, the full design stands.
         tilt.setTilt (1.0f);
         expectResponse (tilt, { -10, 10, 4500 }, 48000.0, 48000.0);
+    }
+}
+
+// Counted from the start of the block in which a change arrives, the shelves take its design
+// within the 50 ms ramp whatever the block size; a change below the 0.001 threshold never does.
+TEST (TiltFilter, AToneChangeReachesTheShelvesWithinFiftyMillisecondsAtAnyBlockSize)
+{
+    constexpr double rate = 48000.0;
+    constexpr int never = 0;
+
+    struct Case
+    {
+        int blockSize;
+        float tone;
+        int redesignBlock;   // 1 = the block in which the change arrives
+        Design design;
+    };
+
+    const Case cases[] {
+        { 32, 0.51f, 8, { -0.2, 0.2, 4500 } },  { 512, 0.51f, 1, { -0.2, 0.2, 4500 } },  { 4096, 0.51f, 1, { -0.2, 0.2, 4500 } },
+        { 32, 1.0f, 1, { -10, 10, 4500 } },     { 512, 1.0f, 1, { -10, 10, 4500 } },     { 4096, 1.0f, 1, { -10, 10, 4500 } },
+        { 32, 0.5008f, never, { 0, 0, 4500 } }, { 512, 0.5008f, never, { 0, 0, 4500 } }, { 4096, 0.5008f, never, { 0, 0, 4500 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (::testing::Message() << "0.5 -> " << c.tone << " in blocks of " << c.blockSize);
+        TiltFilter tilt;
+        tilt.prepare (rate);
+        tilt.setLowShelfFrequency (250.0f);
+        tilt.setHighShelfFrequency (8000.0f);
+
+        juce::AudioBuffer<float> silence (2, c.blockSize);
+        int redesignBlock = never;
+
+        // Twice the ramp: a redesign still to come would have come by then.
+        for (int block = 1; block * c.blockSize <= 2 * (int) (0.05 * rate) + c.blockSize && redesignBlock == never; ++block)
+        {
+            tilt.setTilt (c.tone);
+            silence.clear();
+            tilt.process (silence);
+
+            if (tilt.getLastTiltValue() != 0.5f)
+                redesignBlock = block;
+        }
+
+        EXPECT_EQ (redesignBlock, c.redesignBlock);
+
+        if (redesignBlock != never)
+        {
+            EXPECT_LE ((redesignBlock - 1) * c.blockSize / rate, 0.05);
+            expectResponse (tilt, c.design, rate, rate);
+        }
     }
 }
 
@@ -174,7 +252,7 @@ TEST (TiltFilter, PrepareSettlesTheRampAndRedesignsOnlyWhenTheToneMoved)
         SCOPED_TRACE ("prepare mid-ramp designs the latest tone at the new rate");
         TiltFilter tilt;
         tilt.prepare (48000.0);
-        juce::AudioBuffer<float> silence (2, 32);
+        juce::AudioBuffer<float> silence (2, 1);   // three samples move the smoothed tone 0.0006
 
         for (int block = 0; block < 3; ++block)
         {
@@ -189,6 +267,36 @@ TEST (TiltFilter, PrepareSettlesTheRampAndRedesignsOnlyWhenTheToneMoved)
         tilt.setHighShelfFrequency (8000.0f);
         EXPECT_EQ (tilt.getLastTiltValue(), 0.0f);
         expectResponse (tilt, { 10, -12, 3500 }, 44100.0, 44100.0);
+    }
+}
+
+TEST (TiltFilter, ABadSampleSpoilsOnlyItsOwnBlock)
+{
+    for (const auto bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (bad);
+        TiltFilter tilt;
+        tilt.setTilt (0.2f);
+        tilt.prepare (48000.0);
+
+        juce::AudioBuffer<float> block (2, 64);
+        block.clear();
+        block.setSample (0, 10, bad);
+        block.setSample (1, 63, bad);
+        tilt.setTilt (0.2f);
+        tilt.process (block);
+        ASSERT_FALSE (std::isfinite (block.getSample (1, 63)));
+
+        for (int c = 0; c < 2; ++c)
+            for (int s = 0; s < 64; ++s)
+                block.setSample (c, s, 0.5f);
+
+        tilt.setTilt (0.2f);
+        tilt.process (block);
+
+        for (int c = 0; c < 2; ++c)
+            for (int s = 0; s < 64; ++s)
+                ASSERT_TRUE (std::isfinite (block.getSample (c, s))) << "channel " << c << " sample " << s;
     }
 }
 
@@ -242,7 +350,7 @@ public:
             f->reset();
 
         smoothed.reset (rate, 0.05);
-        update();
+        update (0);
     }
 
     void setTilt (float tone)
@@ -258,7 +366,7 @@ public:
     void process (juce::AudioBuffer<float>& buffer)
     {
         juce::ScopedNoDenormals noDenormals;
-        update();
+        update (buffer.getNumSamples());
 
         for (int s = 0; s < buffer.getNumSamples(); ++s)
         {
@@ -268,9 +376,9 @@ public:
     }
 
 private:
-    void update()
+    void update (int numSamples)
     {
-        const auto v = smoothed.getNextValue();
+        const auto v = smoothed.skip (numSamples);
 
         if (std::abs (v - last) < 0.001f)
             return;
