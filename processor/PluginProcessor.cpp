@@ -47,6 +47,9 @@ QUORRELAudioProcessor::QUORRELAudioProcessor()
     raw.highCutEnabled = rawValue (apvts, ParamIDs::highCutEnabled);
     raw.highCutFreq = rawValue (apvts, ParamIDs::highCutFreq);
 
+    adoptedLowCutQ.store (rawValue (apvts, ParamIDs::lowCutQ)->load());
+    adoptedHighCutQ.store (rawValue (apvts, ParamIDs::highCutQ)->load());
+
     // A host that automates a cut's Q parameter edits the slope code the cut is processed with.
     apvts.addParameterListener (ParamIDs::lowCutQ, this);
     apvts.addParameterListener (ParamIDs::highCutQ, this);
@@ -84,10 +87,18 @@ void QUORRELAudioProcessor::releaseResources() { prepared = false; }
 
 void QUORRELAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    if (parameterID == ParamIDs::lowCutQ)
-        bandQ.front().store (newValue);
-    else if (parameterID == ParamIDs::highCutQ)
-        bandQ.back().store (newValue);
+    const bool lowCut = parameterID == ParamIDs::lowCutQ;
+
+    if (! lowCut && parameterID != ParamIDs::highCutQ)
+        return;
+
+    auto& adopted = lowCut ? adoptedLowCutQ : adoptedHighCutQ;
+
+    if (newValue == adopted.load())
+        return;
+
+    adopted.store (newValue);
+    (lowCut ? bandQ.front() : bandQ.back()).store (newValue);
 }
 
 void QUORRELAudioProcessor::applyInitStateReset() noexcept

@@ -88,6 +88,10 @@ private:
     // Hosts may query the program on another thread than the one that set it.
     std::atomic<int> currentProgram { 0 };
 
+    // "lowcut_q" and "highcut_q" as last adopted into the slope codes: the framework also
+    // notifies a value that did not change (its first notification after construction does).
+    std::atomic<float> adoptedLowCutQ { 0.0f }, adoptedHighCutQ { 0.0f };
+
     // Parameter values resolved once, so the audio thread never searches by identifier.
     struct RawParameters
     {

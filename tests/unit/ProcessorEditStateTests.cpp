@@ -83,6 +83,31 @@ TEST_F (ProcessorEditState, CutQParameterChangesReachTheSlopeCode)
     EXPECT_EQ (processor.eq.getLowCutStages(), 2);
 }
 
+// The framework's first notification after construction, and a host re-sending the value it
+// already holds, carry no change: the slope code the window set must survive them.
+TEST_F (ProcessorEditState, CutQParameterIsAdoptedOnlyWhenItReallyChanges)
+{
+    struct Case { const juce::String& id; size_t entry; };
+    for (const auto& c : { Case { ParamIDs::lowCutQ, 0 }, Case { ParamIDs::highCutQ, 7 } })
+    {
+        SCOPED_TRACE (c.id);
+        QUORRELAudioProcessor fresh;
+        fresh.bandQ[c.entry] = 6.04f;
+        auto* parameter = fresh.apvts.getParameter (c.id);
+
+        parameter->setValueNotifyingHost (parameter->getValue());
+        EXPECT_FLOAT_EQ (fresh.bandQ[c.entry].load(), 6.04f);
+
+        ParameterAccess::write (fresh.apvts, c.id, 1.5f);
+        EXPECT_FLOAT_EQ (fresh.bandQ[c.entry].load(), 1.5f);
+
+        fresh.bandQ[c.entry] = 8.02f;
+        ParameterAccess::write (fresh.apvts, c.id, 1.5f);
+        parameter->setValueNotifyingHost (parameter->getValue());
+        EXPECT_FLOAT_EQ (fresh.bandQ[c.entry].load(), 8.02f);
+    }
+}
+
 TEST_F (ProcessorEditState, SelectedBandIsProcessedFromTheGlobalTrio)
 {
     struct Case { int selected; float globalGain; float ownGain; double expectedDb; };
