@@ -53,6 +53,10 @@ void QUORRELAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (xml == nullptr || ! xml->hasTagName (stateType))
         return;
 
+    // The saved trio may belong to another element than the one selected here: with nothing
+    // selected, every element plays and is drawn from what was saved.
+    selectedBand.store (-1);
+
     apvts.replaceState (withFiniteParameterValues (juce::ValueTree::fromXml (*xml)));
 
     // A hand-made or damaged blob can hold Qs the editor never writes; zero, negative or
