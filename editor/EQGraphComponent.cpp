@@ -136,14 +136,15 @@ juce::Point<float> EQGraphComponent::getHandlePosition (int handleIndex) const
     const auto w = plotWidth (*this);
     const auto h = plotHeight (*this);
     const auto centreY = plotMargin + h * 0.5f;
+    const auto played = processor.settingsInPlay();
 
     if (isBand (handleIndex))
-        return { plotMargin + w * frequencyToProportion (readParameter (ParamIDs::bandFreq (handleIndex))) + 4.0f,
-                 plotMargin + h * gainToProportion (readParameter (ParamIDs::bandGain (handleIndex))) };
+        return { plotMargin + w * frequencyToProportion (played.freq[handleIndex - 1]) + 4.0f,
+                 plotMargin + h * gainToProportion (played.gain[handleIndex - 1]) };
     if (handleIndex == 0)
-        return { plotMargin + w * frequencyToProportion (readParameter (ParamIDs::lowCutFreq)) + 6.0f, centreY };
+        return { plotMargin + w * frequencyToProportion (played.lowCutFreq) + 6.0f, centreY };
     if (handleIndex == 7)
-        return { plotMargin + w * frequencyToProportion (readParameter (ParamIDs::highCutFreq)) + 2.0f, centreY };
+        return { plotMargin + w * frequencyToProportion (played.highCutFreq) + 2.0f, centreY };
     return {};
 }
 
@@ -252,24 +253,24 @@ void EQGraphComponent::drawToneTilt (juce::Graphics& g, juce::Rectangle<float> a
 
 EQGraphComponent::MeterInputs EQGraphComponent::readMeterInputs() const
 {
+    // The curve shows what plays.
+    const auto played = processor.settingsInPlay();
     MeterInputs in {};
-    const auto selected = processor.selectedBand.load();
 
-    for (int band = 1; band <= 6; ++band)
+    for (size_t i = 0; i < 6; ++i)
     {
-        const auto i = (size_t) band - 1;
-        in.gains[i] = readParameter (ParamIDs::bandGain (band));
-        in.freqs[i] = readParameter (ParamIDs::bandFreq (band));
-        in.qs[i] = selected == band ? readParameter (ParamIDs::qGlobal) : processor.bandQ[(size_t) band].load();
-        in.shelves[i] = (band == 1 && processor.band1IsShelf.load()) || (band == 6 && processor.band6IsShelf.load());
+        in.gains[i] = played.gain[i];
+        in.freqs[i] = played.freq[i];
+        in.qs[i] = played.q[i];
+        in.shelves[i] = played.isShelf[i];
     }
 
-    in.lowCutEnabled = readParameter (ParamIDs::lowCutEnabled) > 0.5f;
-    in.lowCutFreq = readParameter (ParamIDs::lowCutFreq);
-    in.lowCutCode = SlopeCode::snap (processor.bandQ[0].load());
-    in.highCutEnabled = readParameter (ParamIDs::highCutEnabled) > 0.5f;
-    in.highCutFreq = readParameter (ParamIDs::highCutFreq);
-    in.highCutCode = SlopeCode::snap (processor.bandQ[7].load());
+    in.lowCutEnabled = played.lowCutEnabled;
+    in.lowCutFreq = played.lowCutFreq;
+    in.lowCutCode = SlopeCode::snap (played.lowCutQ);
+    in.highCutEnabled = played.highCutEnabled;
+    in.highCutFreq = played.highCutFreq;
+    in.highCutCode = SlopeCode::snap (played.highCutQ);
     return in;
 }
 
@@ -419,10 +420,11 @@ void EQGraphComponent::mouseMove (const juce::MouseEvent& e)
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     hoverVisible = true;
     hoverPosition = getHandlePosition (index);
+    const auto played = processor.settingsInPlay();
     if (isBand (index))
-        hoverText = handleValueText (index, readParameter (ParamIDs::bandFreq (index)), readParameter (ParamIDs::bandGain (index)));
+        hoverText = handleValueText (index, played.freq[index - 1], played.gain[index - 1]);
     else
-        hoverText = handleValueText (index, readParameter (ParamIDs::elementFreq (index)), 0.0f);
+        hoverText = handleValueText (index, index == 0 ? played.lowCutFreq : played.highCutFreq, 0.0f);
     repaint();
 }
 
@@ -451,13 +453,24 @@ void EQGraphComponent::setGesturesOfGrab (int handleIndex, bool open)
     }
 }
 
-void EQGraphComponent::commitGlobalTrio (int band)
+void EQGraphComponent::commitGlobalTrio (int element)
 {
-    processor.bandQ[(size_t) band].store (readParameter (ParamIDs::qGlobal));
-    const auto gain = readParameter (ParamIDs::gainGlobal);
+    const auto q = readParameter (ParamIDs::qGlobal);
     const auto frequency = readParameter (ParamIDs::freqGlobal);
-    ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::bandGain (band), gain);
-    ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::bandFreq (band), frequency);
+
+    // A cut keeps what it played: the corner as its own parameter holds it, the slope as a code.
+    if (isCut (element))
+    {
+        processor.bandQ[(size_t) element].store (SlopeCode::snap (q));
+        ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::elementFreq (element),
+                                           processor.toCutFrequency (element, frequency));
+        return;
+    }
+
+    processor.bandQ[(size_t) element].store (q);
+    const auto gain = readParameter (ParamIDs::gainGlobal);
+    ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::bandGain (element), gain);
+    ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::bandFreq (element), frequency);
 }
 
 void EQGraphComponent::loadGlobalTrio (int handleIndex)
@@ -475,7 +488,7 @@ void EQGraphComponent::loadGlobalTrio (int handleIndex)
     {
         // The knobs show the selected cut: its own corner and its slope code.
         const auto frequency = readParameter (ParamIDs::elementFreq (handleIndex));
-        const auto code = processor.bandQ[(size_t) handleIndex].load();
+        const auto code = SlopeCode::snap (processor.bandQ[(size_t) handleIndex].load());
         ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::freqGlobal, frequency);
         ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::qGlobal, code);
     }
@@ -496,13 +509,16 @@ void EQGraphComponent::mouseDown (const juce::MouseEvent& e)
     const auto index = dragIndex;
     setGesturesOfGrab (index, true);
 
+    // The element selected so far already plays from the trio: pressing it again loads nothing.
     const auto previous = processor.selectedBand.load();
-    if (isBand (previous) && previous != index)
-        commitGlobalTrio (previous);
+    if (previous != index)
+    {
+        if (previous >= 0)
+            commitGlobalTrio (previous);
 
-    // Selected before the load, so the editor's "q_global" listener stores into the new element.
-    processor.selectedBand.store (index);
-    loadGlobalTrio (index);
+        processor.selectedBand.store (index);
+        loadGlobalTrio (index);
+    }
 
     repaint();
     if (auto* editor = findParentComponentOfClass<QUORRELAudioProcessorEditor>())
@@ -528,7 +544,7 @@ void EQGraphComponent::mouseDrag (const juce::MouseEvent& e)
 
     const auto dy = e.position.y - lastDragPosition.y;
     lastDragPosition = e.position;
-    const auto startGain = isBand (index) ? readParameter (ParamIDs::bandGain (index)) : 0.0f;
+    const auto startGain = isBand (index) ? processor.settingsInPlay().gain[index - 1] : 0.0f;
     const auto gainStep = h > 0.0f ? 2.0f * scaleRangeDb() / h * dy : 0.0f;
     const auto gain = juce::jlimit (-dragGainLimitDb, dragGainLimitDb, startGain - gainStep);
 

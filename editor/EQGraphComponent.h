@@ -81,7 +81,7 @@ private:
     void drawFallbackCircle (juce::Graphics& g, juce::Point<float> handle, juce::Colour fill);
     void setGesturesOfGrab (int handleIndex, bool open);
     void loadGlobalTrio (int handleIndex);
-    void commitGlobalTrio (int band);
+    void commitGlobalTrio (int element);
     void clickHandle (int handleIndex);
     void resetHandle (int handleIndex);
 

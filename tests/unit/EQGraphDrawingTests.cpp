@@ -321,24 +321,48 @@ TEST (EQGraphDrawing, CutSlopeIsReadFromItsCodeWithTheEngineRounding)
     EXPECT_TRUE (sameImages (curveWithCode (25.0f), curveWithCode (10.0f)));
 }
 
-TEST (EQGraphDrawing, SelectedBandIsDrawnWithTheGlobalQ)
+// The selected element is drawn from the global trio, as it plays: exactly as if its own values
+// held the trio. A selected cut changes no band.
+TEST (EQGraphDrawing, SelectedElementIsDrawnFromTheGlobalTrio)
 {
-    Display d;
-    d.set (ParamIDs::band3Gain, 9.0f);
-    d.set (ParamIDs::qGlobal, 4.0f);
-
-    const auto curve = [&] (int selected, float band3Q)
+    struct Case
     {
-        d.processor.selectedBand = selected;
-        d.processor.bandQ[3] = band3Q;
-        return renderLayer (*d.graph, &EQGraphComponent::drawResponseCurve, plotArea);
+        const char* name;
+        int element;
+        float trioGain, trioFreq, trioQ;
+        std::function<void (Display&)> ownValuesAsPlayed;
+    };
+    // A cut's corner beyond its range is drawn where the cut stops.
+    const Case cases[] {
+        { "band 3", 3, 9.0f, 700.0f, 4.0f, [] (Display& x) { x.set (ParamIDs::band3Gain, 9.0f); x.set (ParamIDs::band3Freq, 700.0f);
+                                                             x.set (ParamIDs::qGlobal, 4.0f);   // 4 as that parameter holds it
+                                                             x.processor.bandQ[3] = x.get (ParamIDs::qGlobal); } },
+        { "low cut", 0, 9.0f, 900.0f, 10.0f, [] (Display& x) { x.set (ParamIDs::lowCutFreq, 500.0f); x.processor.bandQ[0] = 10.0f; } },
+        { "high cut", 7, 9.0f, 400.0f, 8.02f, [] (Display& x) { x.set (ParamIDs::highCutFreq, 1000.0f); x.processor.bandQ[7] = 8.02f; } },
     };
 
-    const auto narrow = curve (-1, d.get (ParamIDs::qGlobal));
-    const auto wide = curve (-1, 0.707f);
-    ASSERT_FALSE (sameImages (narrow, wide));
-    EXPECT_TRUE (sameImages (curve (3, 0.707f), narrow));
-    EXPECT_TRUE (sameImages (curve (0, 0.707f), wide));   // a selected cut changes no band Q
+    const auto curve = [] (Display& x) { return renderLayer (*x.graph, &EQGraphComponent::drawResponseCurve, plotArea); };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Display asPlayed, selected;
+        for (auto* x : { &asPlayed, &selected })
+        {
+            x->set (ParamIDs::lowCutEnabled, 1.0f);
+            x->set (ParamIDs::highCutEnabled, 1.0f);
+            x->set (ParamIDs::band2Gain, -6.0f);
+        }
+
+        c.ownValuesAsPlayed (asPlayed);
+        selected.set (ParamIDs::gainGlobal, c.trioGain);
+        selected.set (ParamIDs::freqGlobal, c.trioFreq);
+        selected.set (ParamIDs::qGlobal, c.trioQ);
+        selected.processor.selectedBand = c.element;
+
+        EXPECT_TRUE (sameImages (curve (selected), curve (asPlayed)));
+        EXPECT_EQ (selected.graph->getHandlePosition (c.element), asPlayed.graph->getHandlePosition (c.element));
+    }
 }
 
 TEST (EQGraphDrawing, ReusedMeasurementDrawsWhatAFreshDisplayDraws)

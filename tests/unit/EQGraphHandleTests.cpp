@@ -154,6 +154,7 @@ TEST_F (EQGraphHandles, EachDragEventStartsFromTheStoredGain)
     for (const auto& c : { Case { false, -0.2f }, Case { true, -0.3f } })
     {
         SCOPED_TRACE (c.extended);
+        d.processor.selectedBand = -1;   // so the press loads the gain set here into the trio
         d.set (ParamIDs::band3Gain, 0.0f);
         d.processor.band1IsShelf = false;
         d.graph->extendedScale = c.extended;
@@ -189,6 +190,7 @@ TEST_F (EQGraphHandles, ExtendedScaleFollowsTheDraggedGain)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        d.processor.selectedBand = -1;   // so the press loads the gain set here into the trio
         d.set (ParamIDs::band2Gain, c.otherBandDb);
         d.set (ParamIDs::band4Gain, c.startDb);
         d.graph->extendedScale = c.startExtended;
