@@ -510,14 +510,18 @@ void EQGraphComponent::mouseDown (const juce::MouseEvent& e)
     setGesturesOfGrab (index, true);
 
     // The element selected so far already plays from the trio: pressing it again loads nothing.
+    // Otherwise, in this order, so that a block landing between two steps plays every element
+    // either as before or as after: the old element keeps what it played, nothing plays from the
+    // trio while the new element's values go in, then the new element is published.
     const auto previous = processor.selectedBand.load();
     if (previous != index)
     {
         if (previous >= 0)
             commitGlobalTrio (previous);
 
-        processor.selectedBand.store (index);
+        processor.selectedBand.store (-1);
         loadGlobalTrio (index);
+        processor.selectedBand.store (index);
     }
 
     repaint();

@@ -1,5 +1,8 @@
 #include "EQGraphTestSupport.h"
 
+#include "engine/SlopeCode.h"
+
+#include <array>
 #include <map>
 #include <vector>
 
@@ -305,6 +308,86 @@ TEST_F (EQGraphHandles, PressCommitsTheTrioToThePreviousBandFirst)
     EXPECT_FLOAT_EQ (d.get (ParamIDs::freqGlobal), 151.0f);
     EXPECT_FLOAT_EQ (d.get (ParamIDs::qGlobal), 1.5f);
     release();
+}
+
+namespace
+{
+/** A block landing after every parameter write: what the engine plays for each element then. */
+class BlocksBetweenSteps : private juce::AudioProcessorParameter::Listener
+{
+public:
+    using Played = std::array<std::vector<float>, 8>;   // per element: gain, frequency, Q or stages
+
+    explicit BlocksBetweenSteps (QUORRELAudioProcessor& p) : processor (p)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->addListener (this);
+    }
+
+    ~BlocksBetweenSteps() override
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->removeListener (this);
+    }
+
+    Played play()
+    {
+        processor.updateEQFromParameters();
+        const auto& eq = processor.eq;
+        Played played;
+        played[0] = { eq.lowCutFreq, (float) SlopeCode::stagesForCode (eq.lowCutQ) };
+        for (int band = 1; band <= 6; ++band)
+            played[(size_t) band] = { eq.gain[band - 1], eq.freq[band - 1], eq.q[band - 1] };
+        played[7] = { eq.highCutFreq, (float) SlopeCode::stagesForCode (eq.highCutQ) };
+        return played;
+    }
+
+    std::vector<Played> blocks;
+
+private:
+    void parameterValueChanged (int, float) override { blocks.push_back (play()); }
+    void parameterGestureChanged (int, bool) override {}
+
+    QUORRELAudioProcessor& processor;
+};
+} // namespace
+
+// Whatever step of a press a block lands after, it plays every element as before the press or
+// as after it, never one element with another's values.
+TEST_F (EQGraphHandles, BlocksBetweenThePressStepsPlayEachElementAllOldOrAllNew)
+{
+    struct Case { const char* name; int from, to; };
+    const Case cases[] { { "band to band", 5, 2 }, { "cut to band", 0, 3 }, { "band to cut", 3, 7 }, { "cut to cut", 0, 7 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        d.set (ParamIDs::lowCutEnabled, 1.0f);
+        d.set (ParamIDs::highCutEnabled, 1.0f);
+        d.set (ParamIDs::band2Gain, -4.0f);
+        d.processor.bandQ[2] = 1.5f;
+        d.processor.bandQ[7] = 8.02f;
+        d.processor.selectedBand = c.from;
+        d.set (ParamIDs::gainGlobal, 6.0f);
+        d.set (ParamIDs::freqGlobal, c.from == 0 ? 200.0f : 3000.0f);
+        d.set (ParamIDs::qGlobal, c.from == 0 ? 6.04f : 3.0f);
+
+        BlocksBetweenSteps blocks (d.processor);
+        const auto before = blocks.play();
+        pressHandle (c.to);
+        const auto after = blocks.play();
+        EXPECT_EQ (d.processor.selectedBand.load(), c.to);
+
+        for (size_t i = 0; i < blocks.blocks.size(); ++i)
+            for (size_t element = 0; element < 8; ++element)
+            {
+                const auto& played = blocks.blocks[i][element];
+                EXPECT_TRUE (played == before[element] || played == after[element])
+                    << "block " << i << ", element " << element;
+            }
+
+        release();
+    }
 }
 
 TEST_F (EQGraphHandles, PressOnACutLoadsItsOwnCornerAndSlope)
