@@ -27,7 +27,10 @@ void ChangeGestures::end (const juce::String& parameterID)
 void ChangeGestures::endAll()
 {
     while (! open.isEmpty())
-        end (open[0]);
+    {
+        const auto first = open[0];   // a copy: end() removes it from the list
+        end (first);
+    }
 }
 
 void ChangeGestures::write (const juce::String& parameterID, float plainValue)

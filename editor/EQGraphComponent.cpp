@@ -79,6 +79,7 @@ EQGraphComponent::EQGraphComponent (QUORRELAudioProcessor& p)
 
 EQGraphComponent::EQGraphComponent (QUORRELAudioProcessor& p, const HandlePictures& pictures)
     : processor (p),
+      gestures (p.apvts),
       currentOrbImage (pictures.defaultOrb),
       cutOffOrbImage (pictures.cutOffOrb),
       cutOnOrbImage (pictures.cutOnOrb)
@@ -435,7 +436,7 @@ void EQGraphComponent::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
-void EQGraphComponent::setGesturesOfGrab (int handleIndex, bool open)
+void EQGraphComponent::openGesturesOfGrab (int handleIndex)
 {
     juce::StringArray ids;
     if (isBand (handleIndex))
@@ -443,14 +444,8 @@ void EQGraphComponent::setGesturesOfGrab (int handleIndex, bool open)
     else if (isCut (handleIndex))
         ids = { ParamIDs::elementFreq (handleIndex), ParamIDs::freqGlobal };
 
-    // Closed in the order they were opened.
     for (const auto& id : ids)
-    {
-        if (open)
-            ParameterAccess::beginGesture (processor.apvts, id);
-        else
-            ParameterAccess::endGesture (processor.apvts, id);
-    }
+        gestures.begin (id);
 }
 
 void EQGraphComponent::commitGlobalTrio (int element)
@@ -462,15 +457,14 @@ void EQGraphComponent::commitGlobalTrio (int element)
     if (isCut (element))
     {
         processor.bandQ[(size_t) element].store (SlopeCode::snap (q));
-        ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::elementFreq (element),
-                                           processor.toCutFrequency (element, frequency));
+        gestures.write (ParamIDs::elementFreq (element), processor.toCutFrequency (element, frequency));
         return;
     }
 
     processor.bandQ[(size_t) element].store (q);
     const auto gain = readParameter (ParamIDs::gainGlobal);
-    ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::bandGain (element), gain);
-    ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::bandFreq (element), frequency);
+    gestures.write (ParamIDs::bandGain (element), gain);
+    gestures.write (ParamIDs::bandFreq (element), frequency);
 }
 
 void EQGraphComponent::loadGlobalTrio (int handleIndex)
@@ -480,22 +474,25 @@ void EQGraphComponent::loadGlobalTrio (int handleIndex)
         const auto gain = readParameter (ParamIDs::bandGain (handleIndex));
         const auto frequency = readParameter (ParamIDs::bandFreq (handleIndex));
         const auto q = processor.bandQ[(size_t) handleIndex].load();
-        ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::gainGlobal, gain);
-        ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::freqGlobal, frequency);
-        ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::qGlobal, q);
+        gestures.write (ParamIDs::gainGlobal, gain);
+        gestures.write (ParamIDs::freqGlobal, frequency);
+        gestures.write (ParamIDs::qGlobal, q);
     }
     else if (isCut (handleIndex))
     {
         // The knobs show the selected cut: its own corner and its slope code.
         const auto frequency = readParameter (ParamIDs::elementFreq (handleIndex));
         const auto code = SlopeCode::snap (processor.bandQ[(size_t) handleIndex].load());
-        ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::freqGlobal, frequency);
-        ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::qGlobal, code);
+        gestures.write (ParamIDs::freqGlobal, frequency);
+        gestures.write (ParamIDs::qGlobal, code);
     }
 }
 
 void EQGraphComponent::mouseDown (const juce::MouseEvent& e)
 {
+    // A grab whose release never came ends before another begins.
+    gestures.endAll();
+
     if (! processor.prepared.load())
         return;
 
@@ -507,7 +504,7 @@ void EQGraphComponent::mouseDown (const juce::MouseEvent& e)
 
     dragMoved = false;
     const auto index = dragIndex;
-    setGesturesOfGrab (index, true);
+    openGesturesOfGrab (index);
 
     // The element selected so far already plays from the trio: pressing it again loads nothing.
     // Otherwise, in this order, so that a block landing between two steps plays every element
@@ -569,16 +566,16 @@ void EQGraphComponent::mouseDrag (const juce::MouseEvent& e)
     {
         const auto lowest = bandLowestHz[index - 1];
         const auto held = frequency < lowest ? lowest : juce::jmin (frequency, bandHighestHz[index - 1]);
-        ParameterAccess::write (processor.apvts, ParamIDs::bandFreq (index), held);
-        ParameterAccess::write (processor.apvts, ParamIDs::bandGain (index), gain);
-        ParameterAccess::write (processor.apvts, ParamIDs::freqGlobal, held);
-        ParameterAccess::write (processor.apvts, ParamIDs::gainGlobal, gain);
+        gestures.write (ParamIDs::bandFreq (index), held);
+        gestures.write (ParamIDs::bandGain (index), gain);
+        gestures.write (ParamIDs::freqGlobal, held);
+        gestures.write (ParamIDs::gainGlobal, gain);
         hoverText = handleValueText (index, held, gain);
     }
     else
     {
         // The parameter's range stops the cut; the text shows where the pointer is.
-        ParameterAccess::write (processor.apvts, ParamIDs::elementFreq (index), frequency);
+        gestures.write (ParamIDs::elementFreq (index), frequency);
         hoverText = handleValueText (index, frequency, 0.0f);
     }
 
@@ -591,20 +588,20 @@ void EQGraphComponent::resetHandle (int handleIndex)
 {
     if (isCut (handleIndex))
     {
-        ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::elementFreq (handleIndex),
-                                           handleIndex == 0 ? QUORRELAudioProcessor::defaultLowCutFrequency
-                                                            : QUORRELAudioProcessor::defaultHighCutFrequency);
+        gestures.write (ParamIDs::elementFreq (handleIndex),
+                        handleIndex == 0 ? QUORRELAudioProcessor::defaultLowCutFrequency
+                                         : QUORRELAudioProcessor::defaultHighCutFrequency);
         return;
     }
 
     const auto frequency = QUORRELAudioProcessor::defaultBandFrequencies[(size_t) handleIndex - 1];
     const auto q = QUORRELAudioProcessor::defaultQ;
-    ParameterAccess::write (processor.apvts, ParamIDs::bandGain (handleIndex), 0.0f);
-    ParameterAccess::write (processor.apvts, ParamIDs::bandFreq (handleIndex), frequency);
+    gestures.write (ParamIDs::bandGain (handleIndex), 0.0f);
+    gestures.write (ParamIDs::bandFreq (handleIndex), frequency);
     processor.bandQ[(size_t) handleIndex].store (q);
-    ParameterAccess::write (processor.apvts, ParamIDs::gainGlobal, 0.0f);
-    ParameterAccess::write (processor.apvts, ParamIDs::freqGlobal, frequency);
-    ParameterAccess::write (processor.apvts, ParamIDs::qGlobal, q);
+    gestures.write (ParamIDs::gainGlobal, 0.0f);
+    gestures.write (ParamIDs::freqGlobal, frequency);
+    gestures.write (ParamIDs::qGlobal, q);
 }
 
 void EQGraphComponent::clickHandle (int handleIndex)
@@ -612,7 +609,7 @@ void EQGraphComponent::clickHandle (int handleIndex)
     if (isCut (handleIndex))
     {
         const auto& id = cutEnabledId (handleIndex);
-        ParameterAccess::writeWithGesture (processor.apvts, id, readParameter (id) > 0.5f ? 0.0f : 1.0f);
+        gestures.write (id, readParameter (id) > 0.5f ? 0.0f : 1.0f);
         return;
     }
     if (handleIndex != 1 && handleIndex != 6)
@@ -627,7 +624,7 @@ void EQGraphComponent::clickHandle (int handleIndex)
     if (! wasShelf)
         rememberedQ.store (q.load());
     q.store (newQ);
-    ParameterAccess::write (processor.apvts, ParamIDs::qGlobal, newQ);
+    gestures.write (ParamIDs::qGlobal, newQ);
     isShelf.store (! wasShelf);
 }
 
@@ -641,7 +638,7 @@ void EQGraphComponent::mouseUp (const juce::MouseEvent& e)
         else if (! dragMoved)
             clickHandle (index);
 
-        setGesturesOfGrab (index, false);
+        gestures.endAll();   // in the order they were opened
     }
 
     dragIndex = -1;

@@ -6,6 +6,7 @@
 #include <vector>
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/ChangeGestures.h"
 #include "engine/EQResponseMeter.h"
 
 class QUORRELAudioProcessor;
@@ -56,6 +57,7 @@ public:
 
 private:
     QUORRELAudioProcessor& processor;
+    ChangeGestures gestures;   // those of the current grab; ended should the display go mid-grab
     EQResponseMeter responseMeter;
     juce::Image currentOrbImage;
     juce::Image cutOffOrbImage;
@@ -79,7 +81,7 @@ private:
     [[nodiscard]] juce::String handleValueText (int handleIndex, float frequencyHz, float gainDb) const;
     void drawPicture (juce::Graphics& g, const juce::Image& picture, juce::Point<float> handle);
     void drawFallbackCircle (juce::Graphics& g, juce::Point<float> handle, juce::Colour fill);
-    void setGesturesOfGrab (int handleIndex, bool open);
+    void openGesturesOfGrab (int handleIndex);
     void loadGlobalTrio (int handleIndex);
     void commitGlobalTrio (int element);
     void clickHandle (int handleIndex);

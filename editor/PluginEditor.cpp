@@ -21,6 +21,9 @@ constexpr int refreshPeriodMs = 33;
 constexpr auto isBand = QUORRELAudioProcessor::isBandElement;
 constexpr auto isCut = QUORRELAudioProcessor::isCutElement;
 
+// The parameters of the gain, freq, q and tone knobs, in that order.
+const juce::String* const knobParameterIDs[] { &ParamIDs::gainGlobal, &ParamIDs::freqGlobal, &ParamIDs::qGlobal, &ParamIDs::tone };
+
 juce::Rectangle<int> toRectangle (Layout::Box box) { return { box.x, box.y, box.w, box.h }; }
 
 juce::Image loadPicture (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
@@ -112,7 +115,13 @@ QUORRELAudioProcessorEditor::~QUORRELAudioProcessorEditor()
     stopTimer();
 
     for (auto* knob : { &qSlider, &gainSlider, &freqSlider, &toneSlider })
+    {
         knob->removeListener (this);
+
+        // The framework's attachments leave a turn's gesture open when the window closes mid-turn.
+        if (knobTurns[knobIndex (knob)].active)
+            ParameterAccess::endGesture (processor.apvts, *knobParameterIDs[knobIndex (knob)]);
+    }
 
     glowOverlay.reset();
 

@@ -1,6 +1,7 @@
 #include "EQGraphTestSupport.h"
 
 #include "engine/SlopeCode.h"
+#include "support/GestureRecorder.h"
 
 #include <array>
 #include <map>
@@ -10,52 +11,17 @@ using namespace EQGraphTest;
 
 namespace
 {
-/** Records every change gesture of every parameter as "+id" (begin) or "-id" (end). */
-class GestureLog : private juce::AudioProcessorParameter::Listener
-{
-public:
-    explicit GestureLog (juce::AudioProcessor& p) : processor (p)
-    {
-        for (auto* parameter : processor.getParameters())
-            parameter->addListener (this);
-    }
-
-    ~GestureLog() override
-    {
-        for (auto* parameter : processor.getParameters())
-            parameter->removeListener (this);
-    }
-
-    std::vector<juce::String> events;
-
-private:
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int index, bool starting) override
-    {
-        auto* parameter = dynamic_cast<juce::AudioProcessorParameterWithID*> (processor.getParameters()[index]);
-        events.push_back ((starting ? "+" : "-") + parameter->paramID);
-    }
-
-    juce::AudioProcessor& processor;
-};
-
 class EQGraphHandles : public ::testing::Test
 {
 protected:
     explicit EQGraphHandles (bool prepared = true) : d (prepared), gestures (d.processor) {}
 
-    // Whatever a test did, no gesture may end before it began or stay open.
+    // Whatever a test did, no gesture may nest, end before it began or stay open.
     void TearDown() override
     {
-        std::map<juce::String, int> open;
-        for (const auto& e : gestures.events)
-        {
-            auto& count = open[e.substring (1)];
-            count += e[0] == '+' ? 1 : -1;
-            ASSERT_GE (count, 0) << e;
-        }
-        for (const auto& [id, count] : open)
-            EXPECT_EQ (count, 0) << id << " left open";
+        EXPECT_TRUE (gestures.nested.empty());
+        EXPECT_TRUE (gestures.unmatchedEnds.empty());
+        EXPECT_TRUE (gestures.stillOpen().empty());
     }
 
     juce::MouseEvent event (juce::Point<float> position, juce::ModifierKeys mods = {}) const
@@ -70,7 +36,7 @@ protected:
     void click (int handle, bool alt = false) { pressHandle (handle); release (alt); }
 
     Display d;
-    GestureLog gestures;
+    GestureRecorder gestures;
     juce::Point<float> pressPosition;
 };
 
@@ -408,10 +374,11 @@ TEST_F (EQGraphHandles, PressOnACutLoadsItsOwnCornerAndSlope)
     EXPECT_FLOAT_EQ (d.get (ParamIDs::band3Gain), 2.0f);   // band 3 committed before the cut was loaded
     EXPECT_FLOAT_EQ (d.processor.bandQ[3].load(), 0.9f);
 
+    // The load writes "freq_global" inside the grab's own gesture: gestures never nest.
     const std::vector<juce::String> expected {
         "+lowcut_freq", "+freq_global",
         "+band3_gain", "-band3_gain", "+band3_freq", "-band3_freq",
-        "+freq_global", "-freq_global", "+q_global", "-q_global",
+        "+q_global", "-q_global",
         "+lowcut_enabled", "-lowcut_enabled",
         "-lowcut_freq", "-freq_global",
     };
@@ -426,7 +393,7 @@ TEST_F (EQGraphHandles, BandGrabGesturesCloseInTheOrderTheyOpened)
 
     const std::vector<juce::String> expected {
         "+band3_freq", "+band3_gain", "+freq_global", "+gain_global",
-        "+gain_global", "-gain_global", "+freq_global", "-freq_global", "+q_global", "-q_global",
+        "+q_global", "-q_global",
         "-band3_freq", "-band3_gain", "-freq_global", "-gain_global",
     };
     EXPECT_EQ (gestures.events, expected);
