@@ -574,8 +574,11 @@ void EQGraphComponent::mouseDrag (const juce::MouseEvent& e)
     }
     else
     {
-        // The parameter's range stops the cut; the text shows where the pointer is.
-        gestures.write (ParamIDs::elementFreq (index), frequency);
+        // The selected cut plays "freq_global" as its own parameter holds it, so both take the
+        // corner where the cut's range stops it; the text shows where the pointer is.
+        const auto corner = processor.toCutFrequency (index, frequency);
+        gestures.write (ParamIDs::elementFreq (index), corner);
+        gestures.write (ParamIDs::freqGlobal, corner);
         hoverText = handleValueText (index, frequency, 0.0f);
     }
 
@@ -588,9 +591,10 @@ void EQGraphComponent::resetHandle (int handleIndex)
 {
     if (isCut (handleIndex))
     {
-        gestures.write (ParamIDs::elementFreq (handleIndex),
-                        handleIndex == 0 ? QUORRELAudioProcessor::defaultLowCutFrequency
-                                         : QUORRELAudioProcessor::defaultHighCutFrequency);
+        const auto frequency = handleIndex == 0 ? QUORRELAudioProcessor::defaultLowCutFrequency
+                                                : QUORRELAudioProcessor::defaultHighCutFrequency;
+        gestures.write (ParamIDs::elementFreq (handleIndex), frequency);
+        gestures.write (ParamIDs::freqGlobal, frequency);
         return;
     }
 

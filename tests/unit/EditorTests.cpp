@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "engine/SlopeCode.h"
+#include "processor/ValueText.h"
 
 #include <cmath>
 #include <map>
@@ -756,6 +757,65 @@ TEST_F (EditorCutHome, PressingACutLoadsItsSlopeAndSnappingKeepsItsStageCount)
         editor->timerCallback();
         EXPECT_EQ (editor->qValueLabel.getText(), juce::String (c.stages * 12) + " dB/oct");
         EXPECT_NEAR (processor.bandQ[2].load(), 3.3f, 1e-6f);   // band 2 kept its own Q
+    }
+}
+
+// Dragging or resetting a selected cut moves the Freq knob with it, so the knob shows what plays
+// and its next nudge starts from there.
+TEST_F (EditorCutHome, DragAndResetOfACutKeepTheFreqKnobOnWhatItPlays)
+{
+    const struct
+    {
+        int cut;
+        float pointerHz;
+        float playedHz;
+        float nudgeHz;
+        float resetHz;
+    } cases[] {
+        { 0, 200.0f, 200.0f, 10.0f, 25.0f },
+        { 0, 16000.0f, 500.0f, -10.0f, 25.0f },    // beyond its range it stops at 500 Hz
+        { 7, 5000.0f, 5000.0f, 100.0f, 16000.0f },
+        { 7, 30.0f, 1000.0f, 100.0f, 16000.0f },   // and the high cut at 1000 Hz
+    };
+
+    auto& graph = editor->eqGraph;
+    const auto played = [this] (int cut)
+    {
+        processor.updateEQFromParameters();
+        return cut == 0 ? processor.eq.lowCutFreq : processor.eq.highCutFreq;
+    };
+    const auto& ownId = [] (int cut) -> const juce::String& { return cut == 0 ? ParamIDs::lowCutFreq : ParamIDs::highCutFreq; };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.cut) + " to " + juce::String (c.pointerHz));
+        clickHandle (3);
+        const auto start = graph.getHandlePosition (c.cut);
+        const juce::Point<float> end { handleX (c.pointerHz, 0.0f), start.y - 30.0f };
+        graph.mouseDown (pointerEvent (graph, start, juce::ModifierKeys::leftButtonModifier, start));
+        graph.mouseDrag (pointerEvent (graph, end, juce::ModifierKeys::leftButtonModifier, start));
+        graph.mouseUp (pointerEvent (graph, end, {}, start));
+
+        EXPECT_NEAR (played (c.cut), c.playedHz, c.playedHz * 0.005f);
+        EXPECT_EQ (get (ParamIDs::freqGlobal), played (c.cut));
+        EXPECT_EQ (get (ownId (c.cut)), played (c.cut));
+
+        editor->engaged = { &editor->freqSlider };
+        editor->timerCallback();
+        EXPECT_EQ (editor->freqValueLabel.getText(), ValueText::frequency (played (c.cut)));
+
+        // A nudge of the knob moves on from the dragged corner.
+        const auto dragged = played (c.cut);
+        turn (editor->freqSlider, editor->freqSlider.getValue() + c.nudgeHz);
+        EXPECT_NEAR (played (c.cut), dragged + c.nudgeHz, 10.0f);
+        EXPECT_EQ (get (ParamIDs::freqGlobal), played (c.cut));
+
+        // An Alt-click resets the corner, and the knob with it.
+        const auto at = graph.getHandlePosition (c.cut);
+        graph.mouseDown (pointerEvent (graph, at, juce::ModifierKeys::leftButtonModifier, at));
+        graph.mouseUp (pointerEvent (graph, at, juce::ModifierKeys::altModifier, at));
+        EXPECT_EQ (played (c.cut), c.resetHz);
+        EXPECT_EQ (get (ParamIDs::freqGlobal), c.resetHz);
     }
 }
 
