@@ -1,5 +1,6 @@
 #include "editor/EQGraphComponent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include "BinaryData.h"
@@ -125,6 +126,13 @@ float EQGraphComponent::spectrumLevelToProportion (float decibels) noexcept
 float EQGraphComponent::scaleRangeDb() const noexcept
 {
     return extendedScale ? extendedScaleDb : normalScaleDb;
+}
+
+bool EQGraphComponent::gainsNeedExtendedScale() const
+{
+    const auto played = processor.settingsInPlay();
+    return std::any_of (std::begin (played.gain), std::end (played.gain),
+                        [] (float gainDb) { return std::abs (gainDb) > normalScaleDb; });
 }
 
 float EQGraphComponent::readParameter (const juce::String& id) const
@@ -545,25 +553,12 @@ void EQGraphComponent::mouseDrag (const juce::MouseEvent& e)
 
     const auto dy = e.position.y - lastDragPosition.y;
     lastDragPosition = e.position;
-    const auto startGain = isBand (index) ? processor.settingsInPlay().gain[index - 1] : 0.0f;
-    const auto gainStep = h > 0.0f ? 2.0f * scaleRangeDb() / h * dy : 0.0f;
-    const auto gain = juce::jlimit (-dragGainLimitDb, dragGainLimitDb, startGain - gainStep);
-
-    if (std::abs (gain) > normalScaleDb)
-    {
-        extendedScale = true;
-    }
-    else if (extendedScale)
-    {
-        bool otherBandAbove = false;
-        for (int band = 1; band <= 6; ++band)
-            if (band != index && std::abs (readParameter (ParamIDs::bandGain (band))) > normalScaleDb)
-                otherBandAbove = true;
-        extendedScale = otherBandAbove;
-    }
 
     if (isBand (index))
     {
+        const auto startGain = processor.settingsInPlay().gain[index - 1];
+        const auto gainStep = h > 0.0f ? 2.0f * scaleRangeDb() / h * dy : 0.0f;
+        const auto gain = juce::jlimit (-dragGainLimitDb, dragGainLimitDb, startGain - gainStep);
         const auto lowest = bandLowestHz[index - 1];
         const auto held = frequency < lowest ? lowest : juce::jmin (frequency, bandHighestHz[index - 1]);
         gestures.write (ParamIDs::bandFreq (index), held);
@@ -581,6 +576,11 @@ void EQGraphComponent::mouseDrag (const juce::MouseEvent& e)
         gestures.write (ParamIDs::freqGlobal, corner);
         hoverText = handleValueText (index, frequency, 0.0f);
     }
+
+    // The scale follows the values just written, here and in the editor's background alike.
+    extendedScale = gainsNeedExtendedScale();
+    if (auto* editor = findParentComponentOfClass<QUORRELAudioProcessorEditor>())
+        editor->updateScale();
 
     hoverPosition = getHandlePosition (index);
     hoverVisible = true;

@@ -47,6 +47,10 @@ public:
     [[nodiscard]] static float frequencyToProportion (float frequencyHz) noexcept;
     [[nodiscard]] static float proportionToFrequency (float proportion) noexcept;
     [[nodiscard]] float gainToProportion (float gainDb) const noexcept;
+
+    /** The one rule for the ±30 dB scale, read by the display and the editor's background alike:
+        while any band plays a gain beyond ±18 dB (18.0 itself stays on ±18). */
+    [[nodiscard]] bool gainsNeedExtendedScale() const;
     /** Where a spectrum level sits, as a proportion of the spectrum area's height from its top. */
     [[nodiscard]] static float spectrumLevelToProportion (float decibels) noexcept;
 

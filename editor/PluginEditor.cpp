@@ -226,16 +226,13 @@ void QUORRELAudioProcessorEditor::timerCallback()
 
 void QUORRELAudioProcessorEditor::updateScale()
 {
-    bool anyBeyondNormal = false;
+    const bool extended = eqGraph.gainsNeedExtendedScale();
+    eqGraph.extendedScale = extended;
 
-    for (int band = 1; band <= 6; ++band)
-        anyBeyondNormal = anyBeyondNormal || std::abs (ParameterAccess::read (processor.apvts, ParamIDs::bandGain (band))) >= Layout::normalGainRangeDb;
-
-    if (anyBeyondNormal == extendedScale)
+    if (extended == extendedScale)
         return;
 
-    extendedScale = anyBeyondNormal;
-    eqGraph.extendedScale = anyBeyondNormal;
+    extendedScale = extended;
     repaint();
 }
 

@@ -45,6 +45,10 @@ public:
     /** The background picture paint() draws for the current scale and selection. */
     [[nodiscard]] const juce::Image& getCurrentBackground() const noexcept;
 
+    /** Brings the background's scale and the display's to the display's scale rule (the timer,
+        and the display's drag, so that the two never disagree). */
+    void updateScale();
+
     // The controls are public so tests can drive them; in the product only the framework
     // reaches the editor. Declaration order is teardown order.
     QUORRELAudioProcessor& processor;
@@ -75,7 +79,6 @@ private:
                         std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment);
     void configureBubble (juce::Label& bubble);
 
-    void updateScale();
     void syncKnobs (float gain, float frequency, float q);
     template <typename TextMaker>
     void updateKnobBubble (juce::Label& bubble, const juce::Slider& knob, bool allowed, TextMaker&& makeText);

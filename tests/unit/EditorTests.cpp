@@ -4,6 +4,7 @@
 #include "processor/ValueText.h"
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 using namespace EditorTest;
@@ -283,7 +284,7 @@ TEST_F (EditorBubbles, EveryHandleOfTheDisplayNeedsNoEdgeCorrection)
 //==============================================================================
 using EditorRefresh = Fixture;
 
-TEST_F (EditorRefresh, ScaleWidensAtEighteenDecibelsOnAnyBandAndNarrowsBelow)
+TEST_F (EditorRefresh, ScaleWidensBeyondEighteenDecibelsOnAnyBandAndNarrowsAtIt)
 {
     const struct
     {
@@ -292,10 +293,11 @@ TEST_F (EditorRefresh, ScaleWidensAtEighteenDecibelsOnAnyBandAndNarrowsBelow)
         bool extended;
     } steps[] {
         { ParamIDs::band3Gain, 17.9f, false },
-        { ParamIDs::band3Gain, 18.0f, true },
-        { ParamIDs::band3Gain, 17.9f, false },
-        { ParamIDs::band6Gain, -18.0f, true },
-        { ParamIDs::band6Gain, -17.9f, false },
+        { ParamIDs::band3Gain, 18.0f, false },
+        { ParamIDs::band3Gain, 18.1f, true },
+        { ParamIDs::band3Gain, 18.0f, false },
+        { ParamIDs::band6Gain, -18.1f, true },
+        { ParamIDs::band6Gain, -18.0f, false },
         { ParamIDs::band1Gain, 30.0f, true },
         { ParamIDs::band1Gain, 0.0f, false },
         { ParamIDs::band7Gain, 30.0f, false },   // the unused seventh band never counts
@@ -311,15 +313,66 @@ TEST_F (EditorRefresh, ScaleWidensAtEighteenDecibelsOnAnyBandAndNarrowsBelow)
     }
 }
 
-TEST_F (EditorRefresh, DisplayScaleIsOnlyOverwrittenWhenTheEditorsOwnScaleChanges)
+// The background's lettering and the display's scale follow one rule, whoever moved last.
+TEST_F (EditorRefresh, BackgroundAndDisplayAgreeOnTheScaleAfterEveryDrag)
 {
-    editor->timerCallback();
-    ASSERT_FALSE (editor->extendedScale);
+    auto& graph = editor->eqGraph;
+    const auto dragBand3To = [&] (float gainDb)
+    {
+        // Loaded afresh from its own gain, then dragged sideways: the drag writes that gain.
+        processor.selectedBand = -1;
+        set (ParamIDs::band3Gain, gainDb);
+        const auto at = graph.getHandlePosition (3);
+        const auto to = at + juce::Point<float> (12.0f, 0.0f);
+        graph.mouseDown (pointerEvent (graph, at, juce::ModifierKeys::leftButtonModifier, at));
+        graph.mouseDrag (pointerEvent (graph, to, juce::ModifierKeys::leftButtonModifier, at));
+        graph.mouseUp (pointerEvent (graph, to, {}, at));
+    };
+    const auto dragLowCutUp = [&] (float pixels)
+    {
+        const auto at = graph.getHandlePosition (0);
+        const auto to = at - juce::Point<float> (0.0f, pixels);
+        graph.mouseDown (pointerEvent (graph, at, juce::ModifierKeys::leftButtonModifier, at));
+        graph.mouseDrag (pointerEvent (graph, to, juce::ModifierKeys::leftButtonModifier, at));
+        graph.mouseUp (pointerEvent (graph, to, {}, at));
+    };
 
-    // A drag may switch the display on its own; a steady tick leaves that alone.
-    editor->eqGraph.extendedScale = true;
-    editor->timerCallback();
-    EXPECT_TRUE (editor->eqGraph.extendedScale);
+    const struct
+    {
+        const char* name;
+        std::function<void()> drag;
+        bool extended;
+    } steps[] {
+        { "band to 17.9 dB", [&] { dragBand3To (17.9f); }, false },
+        { "band to 18.0 dB", [&] { dragBand3To (18.0f); }, false },
+        { "band to 18.1 dB", [&] { dragBand3To (18.1f); }, true },
+        { "band to 30 dB", [&] { dragBand3To (30.0f); }, true },
+        { "band back to 18.0 dB", [&] { dragBand3To (18.0f); }, false },
+        { "band to -18.1 dB", [&] { dragBand3To (-18.1f); }, true },
+        { "low cut 120 px up in one event, band at -18.1 dB", [&] { dragLowCutUp (120.0f); }, true },
+        { "band to 0 dB", [&] { dragBand3To (0.0f); }, false },
+        { "low cut 120 px up in one event", [&] { dragLowCutUp (120.0f); }, false },
+        { "low cut 200 px up in one event", [&] { dragLowCutUp (200.0f); }, false },
+    };
+
+    const auto expectAgreement = [&] (bool extended)
+    {
+        EXPECT_EQ (graph.extendedScale, extended);
+        EXPECT_EQ (editor->extendedScale, extended);
+        const bool cut = processor.selectedBand.load() == 0;
+        const auto& lettered = extended ? (cut ? editor->extendedCutBackgroundImage : editor->extendedBackgroundImage)
+                                        : (cut ? editor->cutBackgroundImage : editor->backgroundImage);
+        EXPECT_EQ (&editor->getCurrentBackground(), &lettered);
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        step.drag();
+        expectAgreement (step.extended);
+        editor->timerCallback();
+        expectAgreement (step.extended);
+    }
 }
 
 TEST_F (EditorRefresh, BackgroundFollowsScaleAndCutSelection)
