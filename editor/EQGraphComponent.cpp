@@ -87,9 +87,6 @@ EQGraphComponent::EQGraphComponent (QUORRELAudioProcessor& p, const HandlePictur
 {
     for (size_t i = 0; i < pictures.bandOrbs.size(); ++i)
         bandOrbImages[i] = pictures.bandOrbs[i];
-
-    meterSampleRate = processor.getSampleRate();
-    responseMeter.prepare (meterSampleRate);
 }
 
 EQGraphComponent::~EQGraphComponent() = default;
@@ -285,6 +282,15 @@ EQGraphComponent::MeterInputs EQGraphComponent::readMeterInputs() const
 
 const std::vector<std::pair<float, float>>& EQGraphComponent::measureResponse (const MeterInputs& in)
 {
+    // The meter follows the processor's rate: the window may open before the first prepareToPlay,
+    // and a host may change the rate while it is open. Without a usable rate it measures nothing.
+    const auto rate = processor.getSampleRate();
+    if (const auto usableRate = rate > 0.0 && std::isfinite (rate) ? rate : 0.0; usableRate != meterSampleRate)
+    {
+        meterSampleRate = usableRate;
+        responseMeter.prepare (usableRate);
+    }
+
     MeterKey key {};
     size_t k = 0;
     for (int i = 0; i < 6; ++i)

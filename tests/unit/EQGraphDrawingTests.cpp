@@ -1,5 +1,7 @@
 #include "EQGraphTestSupport.h"
 
+#include "editor/PluginEditor.h"
+
 #include <cmath>
 #include <functional>
 
@@ -279,23 +281,43 @@ TEST (EQGraphDrawing, CurveHeightFollowsTheScale)
     EXPECT_NEAR (extended / normal, 18.0f / 30.0f, 0.03f);
 }
 
-TEST (EQGraphDrawing, CurveOfAnUnpreparedDisplayIsOnlyTheZeroLine)
+// The curve is measured at the processor's rate: from the first prepareToPlay on, also for a
+// window opened before it, and again after the host changes the rate.
+TEST (EQGraphDrawing, CurveFollowsTheProcessorsRateFromBeforeTheFirstPrepareOn)
 {
-    Display d (false);
-    d.set (ParamIDs::band4Gain, 12.0f);
-    d.processor.setRateAndBufferSizeDetails (sampleRate, 512);
-    d.processor.prepareToPlay (sampleRate, 512);
+    QUORRELAudioProcessor processor;
+    ParameterAccess::write (processor.apvts, ParamIDs::band4Gain, 12.0f);
+    ParameterAccess::write (processor.apvts, ParamIDs::band6Freq, 15000.0f);
+    ParameterAccess::write (processor.apvts, ParamIDs::band6Gain, 12.0f);
+    QUORRELAudioProcessorEditor editor (processor);
+    auto& graph = editor.eqGraph;
+    ASSERT_EQ (graph.getWidth(), displayWidth);
+    const auto curve = [] (EQGraphComponent& g) { return renderLayer (g, &EQGraphComponent::drawResponseCurve, plotArea); };
 
-    const auto image = renderLayer (*d.graph, &EQGraphComponent::drawResponseCurve, plotArea);
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            if (image.getPixelAt (x, y).getAlpha() != 0)
+    // No rate yet: only the 0 dB line.
+    const auto unprepared = curve (graph);
+    for (int y = 0; y < unprepared.getHeight(); ++y)
+        for (int x = 0; x < unprepared.getWidth(); ++x)
+            if (unprepared.getPixelAt (x, y).getAlpha() != 0)
             {
-                ASSERT_TRUE (y == 108) << x << ", " << y;
+                ASSERT_EQ (y, 108) << x;
             }
-        }
-    EXPECT_TRUE (painted (image, 12.0f, centreLineY));
+
+    std::vector<juce::Image> curves;
+    for (const double rate : { 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        processor.setRateAndBufferSizeDetails (rate, 512);
+        processor.prepareToPlay (rate, 512);
+
+        curves.push_back (curve (graph));
+        EQGraphComponent fresh (processor);
+        fresh.setSize (displayWidth, displayHeight);
+        EXPECT_TRUE (sameImages (curves.back(), curve (fresh)));
+        EXPECT_GE (topPaintedRow (curves.back(), (int) xOfFrequency (plotLeft, plotWidth, 960.0)), 0);
+        EXPECT_LT (topPaintedRow (curves.back(), (int) xOfFrequency (plotLeft, plotWidth, 960.0)), 100);
+    }
+    EXPECT_FALSE (sameImages (curves[0], curves[1]));   // the two rates draw apart near 20 kHz
 }
 
 TEST (EQGraphDrawing, CutSlopeIsReadFromItsCodeWithTheEngineRounding)
