@@ -1,5 +1,6 @@
 #include "editor/EQGraphComponent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include "BinaryData.h"
@@ -79,15 +80,13 @@ EQGraphComponent::EQGraphComponent (QUORRELAudioProcessor& p)
 
 EQGraphComponent::EQGraphComponent (QUORRELAudioProcessor& p, const HandlePictures& pictures)
     : processor (p),
+      gestures (p.apvts),
       currentOrbImage (pictures.defaultOrb),
       cutOffOrbImage (pictures.cutOffOrb),
       cutOnOrbImage (pictures.cutOnOrb)
 {
     for (size_t i = 0; i < pictures.bandOrbs.size(); ++i)
         bandOrbImages[i] = pictures.bandOrbs[i];
-
-    meterSampleRate = processor.getSampleRate();
-    responseMeter.prepare (meterSampleRate);
 }
 
 EQGraphComponent::~EQGraphComponent() = default;
@@ -126,6 +125,13 @@ float EQGraphComponent::scaleRangeDb() const noexcept
     return extendedScale ? extendedScaleDb : normalScaleDb;
 }
 
+bool EQGraphComponent::gainsNeedExtendedScale() const
+{
+    const auto played = processor.settingsInPlay();
+    return std::any_of (std::begin (played.gain), std::end (played.gain),
+                        [] (float gainDb) { return std::abs (gainDb) > normalScaleDb; });
+}
+
 float EQGraphComponent::readParameter (const juce::String& id) const
 {
     return ParameterAccess::read (processor.apvts, id);
@@ -136,14 +142,15 @@ juce::Point<float> EQGraphComponent::getHandlePosition (int handleIndex) const
     const auto w = plotWidth (*this);
     const auto h = plotHeight (*this);
     const auto centreY = plotMargin + h * 0.5f;
+    const auto played = processor.settingsInPlay();
 
     if (isBand (handleIndex))
-        return { plotMargin + w * frequencyToProportion (readParameter (ParamIDs::bandFreq (handleIndex))) + 4.0f,
-                 plotMargin + h * gainToProportion (readParameter (ParamIDs::bandGain (handleIndex))) };
+        return { plotMargin + w * frequencyToProportion (played.freq[handleIndex - 1]) + 4.0f,
+                 plotMargin + h * gainToProportion (played.gain[handleIndex - 1]) };
     if (handleIndex == 0)
-        return { plotMargin + w * frequencyToProportion (readParameter (ParamIDs::lowCutFreq)) + 6.0f, centreY };
+        return { plotMargin + w * frequencyToProportion (played.lowCutFreq) + 6.0f, centreY };
     if (handleIndex == 7)
-        return { plotMargin + w * frequencyToProportion (readParameter (ParamIDs::highCutFreq)) + 2.0f, centreY };
+        return { plotMargin + w * frequencyToProportion (played.highCutFreq) + 2.0f, centreY };
     return {};
 }
 
@@ -252,29 +259,38 @@ void EQGraphComponent::drawToneTilt (juce::Graphics& g, juce::Rectangle<float> a
 
 EQGraphComponent::MeterInputs EQGraphComponent::readMeterInputs() const
 {
+    // The curve shows what plays.
+    const auto played = processor.settingsInPlay();
     MeterInputs in {};
-    const auto selected = processor.selectedBand.load();
 
-    for (int band = 1; band <= 6; ++band)
+    for (size_t i = 0; i < 6; ++i)
     {
-        const auto i = (size_t) band - 1;
-        in.gains[i] = readParameter (ParamIDs::bandGain (band));
-        in.freqs[i] = readParameter (ParamIDs::bandFreq (band));
-        in.qs[i] = selected == band ? readParameter (ParamIDs::qGlobal) : processor.bandQ[(size_t) band].load();
-        in.shelves[i] = (band == 1 && processor.band1IsShelf.load()) || (band == 6 && processor.band6IsShelf.load());
+        in.gains[i] = played.gain[i];
+        in.freqs[i] = played.freq[i];
+        in.qs[i] = played.q[i];
+        in.shelves[i] = played.isShelf[i];
     }
 
-    in.lowCutEnabled = readParameter (ParamIDs::lowCutEnabled) > 0.5f;
-    in.lowCutFreq = readParameter (ParamIDs::lowCutFreq);
-    in.lowCutCode = SlopeCode::snap (processor.bandQ[0].load());
-    in.highCutEnabled = readParameter (ParamIDs::highCutEnabled) > 0.5f;
-    in.highCutFreq = readParameter (ParamIDs::highCutFreq);
-    in.highCutCode = SlopeCode::snap (processor.bandQ[7].load());
+    in.lowCutEnabled = played.lowCutEnabled;
+    in.lowCutFreq = played.lowCutFreq;
+    in.lowCutCode = SlopeCode::snap (played.lowCutQ);
+    in.highCutEnabled = played.highCutEnabled;
+    in.highCutFreq = played.highCutFreq;
+    in.highCutCode = SlopeCode::snap (played.highCutQ);
     return in;
 }
 
 const std::vector<std::pair<float, float>>& EQGraphComponent::measureResponse (const MeterInputs& in)
 {
+    // The meter follows the processor's rate: the window may open before the first prepareToPlay,
+    // and a host may change the rate while it is open. Without a usable rate it measures nothing.
+    const auto rate = processor.getSampleRate();
+    if (const auto usableRate = rate > 0.0 && std::isfinite (rate) ? rate : 0.0; usableRate != meterSampleRate)
+    {
+        meterSampleRate = usableRate;
+        responseMeter.prepare (usableRate);
+    }
+
     MeterKey key {};
     size_t k = 0;
     for (int i = 0; i < 6; ++i)
@@ -419,10 +435,11 @@ void EQGraphComponent::mouseMove (const juce::MouseEvent& e)
     setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     hoverVisible = true;
     hoverPosition = getHandlePosition (index);
+    const auto played = processor.settingsInPlay();
     if (isBand (index))
-        hoverText = handleValueText (index, readParameter (ParamIDs::bandFreq (index)), readParameter (ParamIDs::bandGain (index)));
+        hoverText = handleValueText (index, played.freq[index - 1], played.gain[index - 1]);
     else
-        hoverText = handleValueText (index, readParameter (ParamIDs::elementFreq (index)), 0.0f);
+        hoverText = handleValueText (index, index == 0 ? played.lowCutFreq : played.highCutFreq, 0.0f);
     repaint();
 }
 
@@ -433,7 +450,7 @@ void EQGraphComponent::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
-void EQGraphComponent::setGesturesOfGrab (int handleIndex, bool open)
+void EQGraphComponent::openGesturesOfGrab (int handleIndex)
 {
     juce::StringArray ids;
     if (isBand (handleIndex))
@@ -441,23 +458,27 @@ void EQGraphComponent::setGesturesOfGrab (int handleIndex, bool open)
     else if (isCut (handleIndex))
         ids = { ParamIDs::elementFreq (handleIndex), ParamIDs::freqGlobal };
 
-    // Closed in the order they were opened.
     for (const auto& id : ids)
-    {
-        if (open)
-            ParameterAccess::beginGesture (processor.apvts, id);
-        else
-            ParameterAccess::endGesture (processor.apvts, id);
-    }
+        gestures.begin (id);
 }
 
-void EQGraphComponent::commitGlobalTrio (int band)
+void EQGraphComponent::commitGlobalTrio (int element)
 {
-    processor.bandQ[(size_t) band].store (readParameter (ParamIDs::qGlobal));
-    const auto gain = readParameter (ParamIDs::gainGlobal);
+    const auto q = readParameter (ParamIDs::qGlobal);
     const auto frequency = readParameter (ParamIDs::freqGlobal);
-    ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::bandGain (band), gain);
-    ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::bandFreq (band), frequency);
+
+    // A cut keeps what it played: the corner as its own parameter holds it, the slope as a code.
+    if (isCut (element))
+    {
+        processor.bandQ[(size_t) element].store (SlopeCode::snap (q));
+        gestures.write (ParamIDs::elementFreq (element), processor.toCutFrequency (element, frequency));
+        return;
+    }
+
+    processor.bandQ[(size_t) element].store (q);
+    const auto gain = readParameter (ParamIDs::gainGlobal);
+    gestures.write (ParamIDs::bandGain (element), gain);
+    gestures.write (ParamIDs::bandFreq (element), frequency);
 }
 
 void EQGraphComponent::loadGlobalTrio (int handleIndex)
@@ -467,22 +488,25 @@ void EQGraphComponent::loadGlobalTrio (int handleIndex)
         const auto gain = readParameter (ParamIDs::bandGain (handleIndex));
         const auto frequency = readParameter (ParamIDs::bandFreq (handleIndex));
         const auto q = processor.bandQ[(size_t) handleIndex].load();
-        ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::gainGlobal, gain);
-        ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::freqGlobal, frequency);
-        ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::qGlobal, q);
+        gestures.write (ParamIDs::gainGlobal, gain);
+        gestures.write (ParamIDs::freqGlobal, frequency);
+        gestures.write (ParamIDs::qGlobal, q);
     }
     else if (isCut (handleIndex))
     {
         // The knobs show the selected cut: its own corner and its slope code.
         const auto frequency = readParameter (ParamIDs::elementFreq (handleIndex));
-        const auto code = processor.bandQ[(size_t) handleIndex].load();
-        ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::freqGlobal, frequency);
-        ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::qGlobal, code);
+        const auto code = SlopeCode::snap (processor.bandQ[(size_t) handleIndex].load());
+        gestures.write (ParamIDs::freqGlobal, frequency);
+        gestures.write (ParamIDs::qGlobal, code);
     }
 }
 
 void EQGraphComponent::mouseDown (const juce::MouseEvent& e)
 {
+    // A grab whose release never came ends before another begins.
+    gestures.endAll();
+
     if (! processor.prepared.load())
         return;
 
@@ -494,15 +518,22 @@ void EQGraphComponent::mouseDown (const juce::MouseEvent& e)
 
     dragMoved = false;
     const auto index = dragIndex;
-    setGesturesOfGrab (index, true);
+    openGesturesOfGrab (index);
 
+    // The element selected so far already plays from the trio: pressing it again loads nothing.
+    // Otherwise, in this order, so that a block landing between two steps plays every element
+    // either as before or as after: the old element keeps what it played, nothing plays from the
+    // trio while the new element's values go in, then the new element is published.
     const auto previous = processor.selectedBand.load();
-    if (isBand (previous) && previous != index)
-        commitGlobalTrio (previous);
+    if (previous != index)
+    {
+        if (previous >= 0)
+            commitGlobalTrio (previous);
 
-    // Selected before the load, so the editor's "q_global" listener stores into the new element.
-    processor.selectedBand.store (index);
-    loadGlobalTrio (index);
+        processor.selectedBand.store (-1);
+        loadGlobalTrio (index);
+        processor.selectedBand.store (index);
+    }
 
     repaint();
     if (auto* editor = findParentComponentOfClass<QUORRELAudioProcessorEditor>())
@@ -528,39 +559,34 @@ void EQGraphComponent::mouseDrag (const juce::MouseEvent& e)
 
     const auto dy = e.position.y - lastDragPosition.y;
     lastDragPosition = e.position;
-    const auto startGain = isBand (index) ? readParameter (ParamIDs::bandGain (index)) : 0.0f;
-    const auto gainStep = h > 0.0f ? 2.0f * scaleRangeDb() / h * dy : 0.0f;
-    const auto gain = juce::jlimit (-dragGainLimitDb, dragGainLimitDb, startGain - gainStep);
-
-    if (std::abs (gain) > normalScaleDb)
-    {
-        extendedScale = true;
-    }
-    else if (extendedScale)
-    {
-        bool otherBandAbove = false;
-        for (int band = 1; band <= 6; ++band)
-            if (band != index && std::abs (readParameter (ParamIDs::bandGain (band))) > normalScaleDb)
-                otherBandAbove = true;
-        extendedScale = otherBandAbove;
-    }
 
     if (isBand (index))
     {
+        const auto startGain = processor.settingsInPlay().gain[index - 1];
+        const auto gainStep = h > 0.0f ? 2.0f * scaleRangeDb() / h * dy : 0.0f;
+        const auto gain = juce::jlimit (-dragGainLimitDb, dragGainLimitDb, startGain - gainStep);
         const auto lowest = bandLowestHz[index - 1];
         const auto held = frequency < lowest ? lowest : juce::jmin (frequency, bandHighestHz[index - 1]);
-        ParameterAccess::write (processor.apvts, ParamIDs::bandFreq (index), held);
-        ParameterAccess::write (processor.apvts, ParamIDs::bandGain (index), gain);
-        ParameterAccess::write (processor.apvts, ParamIDs::freqGlobal, held);
-        ParameterAccess::write (processor.apvts, ParamIDs::gainGlobal, gain);
+        gestures.write (ParamIDs::bandFreq (index), held);
+        gestures.write (ParamIDs::bandGain (index), gain);
+        gestures.write (ParamIDs::freqGlobal, held);
+        gestures.write (ParamIDs::gainGlobal, gain);
         hoverText = handleValueText (index, held, gain);
     }
     else
     {
-        // The parameter's range stops the cut; the text shows where the pointer is.
-        ParameterAccess::write (processor.apvts, ParamIDs::elementFreq (index), frequency);
+        // The selected cut plays "freq_global" as its own parameter holds it, so both take the
+        // corner where the cut's range stops it; the text shows where the pointer is.
+        const auto corner = processor.toCutFrequency (index, frequency);
+        gestures.write (ParamIDs::elementFreq (index), corner);
+        gestures.write (ParamIDs::freqGlobal, corner);
         hoverText = handleValueText (index, frequency, 0.0f);
     }
+
+    // The scale follows the values just written, here and in the editor's background alike.
+    extendedScale = gainsNeedExtendedScale();
+    if (auto* editor = findParentComponentOfClass<QUORRELAudioProcessorEditor>())
+        editor->updateScale();
 
     hoverPosition = getHandlePosition (index);
     hoverVisible = true;
@@ -571,20 +597,21 @@ void EQGraphComponent::resetHandle (int handleIndex)
 {
     if (isCut (handleIndex))
     {
-        ParameterAccess::writeWithGesture (processor.apvts, ParamIDs::elementFreq (handleIndex),
-                                           handleIndex == 0 ? QUORRELAudioProcessor::defaultLowCutFrequency
-                                                            : QUORRELAudioProcessor::defaultHighCutFrequency);
+        const auto frequency = handleIndex == 0 ? QUORRELAudioProcessor::defaultLowCutFrequency
+                                                : QUORRELAudioProcessor::defaultHighCutFrequency;
+        gestures.write (ParamIDs::elementFreq (handleIndex), frequency);
+        gestures.write (ParamIDs::freqGlobal, frequency);
         return;
     }
 
     const auto frequency = QUORRELAudioProcessor::defaultBandFrequencies[(size_t) handleIndex - 1];
     const auto q = QUORRELAudioProcessor::defaultQ;
-    ParameterAccess::write (processor.apvts, ParamIDs::bandGain (handleIndex), 0.0f);
-    ParameterAccess::write (processor.apvts, ParamIDs::bandFreq (handleIndex), frequency);
+    gestures.write (ParamIDs::bandGain (handleIndex), 0.0f);
+    gestures.write (ParamIDs::bandFreq (handleIndex), frequency);
     processor.bandQ[(size_t) handleIndex].store (q);
-    ParameterAccess::write (processor.apvts, ParamIDs::gainGlobal, 0.0f);
-    ParameterAccess::write (processor.apvts, ParamIDs::freqGlobal, frequency);
-    ParameterAccess::write (processor.apvts, ParamIDs::qGlobal, q);
+    gestures.write (ParamIDs::gainGlobal, 0.0f);
+    gestures.write (ParamIDs::freqGlobal, frequency);
+    gestures.write (ParamIDs::qGlobal, q);
 }
 
 void EQGraphComponent::clickHandle (int handleIndex)
@@ -592,7 +619,7 @@ void EQGraphComponent::clickHandle (int handleIndex)
     if (isCut (handleIndex))
     {
         const auto& id = cutEnabledId (handleIndex);
-        ParameterAccess::writeWithGesture (processor.apvts, id, readParameter (id) > 0.5f ? 0.0f : 1.0f);
+        gestures.write (id, readParameter (id) > 0.5f ? 0.0f : 1.0f);
         return;
     }
     if (handleIndex != 1 && handleIndex != 6)
@@ -607,7 +634,7 @@ void EQGraphComponent::clickHandle (int handleIndex)
     if (! wasShelf)
         rememberedQ.store (q.load());
     q.store (newQ);
-    ParameterAccess::write (processor.apvts, ParamIDs::qGlobal, newQ);
+    gestures.write (ParamIDs::qGlobal, newQ);
     isShelf.store (! wasShelf);
 }
 
@@ -621,7 +648,7 @@ void EQGraphComponent::mouseUp (const juce::MouseEvent& e)
         else if (! dragMoved)
             clickHandle (index);
 
-        setGesturesOfGrab (index, false);
+        gestures.endAll();   // in the order they were opened
     }
 
     dragIndex = -1;

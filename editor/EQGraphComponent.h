@@ -6,6 +6,7 @@
 #include <vector>
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/ChangeGestures.h"
 #include "engine/EQResponseMeter.h"
 
 class QUORRELAudioProcessor;
@@ -46,6 +47,10 @@ public:
     [[nodiscard]] static float frequencyToProportion (float frequencyHz) noexcept;
     [[nodiscard]] static float proportionToFrequency (float proportion) noexcept;
     [[nodiscard]] float gainToProportion (float gainDb) const noexcept;
+
+    /** The one rule for the ±30 dB scale, read by the display and the editor's background alike:
+        while any band plays a gain beyond ±18 dB (18.0 itself stays on ±18). */
+    [[nodiscard]] bool gainsNeedExtendedScale() const;
     /** Where a spectrum level sits, as a proportion of the spectrum area's height from its top. */
     [[nodiscard]] static float spectrumLevelToProportion (float decibels) noexcept;
 
@@ -56,6 +61,7 @@ public:
 
 private:
     QUORRELAudioProcessor& processor;
+    ChangeGestures gestures;   // those of the current grab; ended should the display go mid-grab
     EQResponseMeter responseMeter;
     juce::Image currentOrbImage;
     juce::Image cutOffOrbImage;
@@ -79,9 +85,9 @@ private:
     [[nodiscard]] juce::String handleValueText (int handleIndex, float frequencyHz, float gainDb) const;
     void drawPicture (juce::Graphics& g, const juce::Image& picture, juce::Point<float> handle);
     void drawFallbackCircle (juce::Graphics& g, juce::Point<float> handle, juce::Colour fill);
-    void setGesturesOfGrab (int handleIndex, bool open);
+    void openGesturesOfGrab (int handleIndex);
     void loadGlobalTrio (int handleIndex);
-    void commitGlobalTrio (int band);
+    void commitGlobalTrio (int element);
     void clickHandle (int handleIndex);
     void resetHandle (int handleIndex);
 

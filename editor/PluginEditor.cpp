@@ -21,6 +21,9 @@ constexpr int refreshPeriodMs = 33;
 constexpr auto isBand = QUORRELAudioProcessor::isBandElement;
 constexpr auto isCut = QUORRELAudioProcessor::isCutElement;
 
+// The parameters of the gain, freq, q and tone knobs, in that order.
+const juce::String* const knobParameterIDs[] { &ParamIDs::gainGlobal, &ParamIDs::freqGlobal, &ParamIDs::qGlobal, &ParamIDs::tone };
+
 juce::Rectangle<int> toRectangle (Layout::Box box) { return { box.x, box.y, box.w, box.h }; }
 
 juce::Image loadPicture (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); }
@@ -53,7 +56,8 @@ QUORRELAudioProcessorEditor::QUORRELAudioProcessorEditor (QUORRELAudioProcessor&
       processor (processorToEdit),
       eqGraph (processorToEdit),
       presetMenu (processorToEdit),
-      logoLink (LogoLinkComponent::productPageUrl())
+      logoLink (LogoLinkComponent::productPageUrl()),
+      ownValueGestures (processorToEdit.apvts)
 {
     backgroundImage = loadPicture (BinaryData::QUORREL_Ui_Change_BG_4_png, BinaryData::QUORREL_Ui_Change_BG_4_pngSize);
     extendedBackgroundImage = loadPicture (BinaryData::QUORREL_Ui_Change_BG_5_extended_png,
@@ -80,6 +84,7 @@ QUORRELAudioProcessorEditor::QUORRELAudioProcessorEditor (QUORRELAudioProcessor&
     gainSlider.addListener (this);
     freqSlider.addListener (this);
     configureKnob (toneSlider, "Tone", "Neutral", ParamIDs::tone, toneAttachment);
+    toneSlider.addListener (this);   // only to see its turns start and end
 
     for (auto* child : std::initializer_list<juce::Component*> { &gainSlider, &freqSlider, &qSlider, &toneSlider,
                                                                  &eqGraph, &presetMenu, &logoLink })
@@ -90,8 +95,6 @@ QUORRELAudioProcessorEditor::QUORRELAudioProcessorEditor (QUORRELAudioProcessor&
 
     for (auto* bubble : { &graphValueLabel, &qValueLabel, &gainValueLabel, &freqValueLabel, &toneValueLabel })
         configureBubble (*bubble);
-
-    processor.apvts.addParameterListener (ParamIDs::qGlobal, this);
 
     glowMaskImage = loadPicture (BinaryData::QUORREL_glow_mask_png, BinaryData::QUORREL_glow_mask_pngSize);
 
@@ -109,12 +112,16 @@ QUORRELAudioProcessorEditor::QUORRELAudioProcessorEditor (QUORRELAudioProcessor&
 
 QUORRELAudioProcessorEditor::~QUORRELAudioProcessorEditor()
 {
-    // Once this returns, no "q_global" callback is running or can start on any thread.
-    processor.apvts.removeParameterListener (ParamIDs::qGlobal, this);
     stopTimer();
 
-    for (auto* knob : { &qSlider, &gainSlider, &freqSlider })
+    for (auto* knob : { &qSlider, &gainSlider, &freqSlider, &toneSlider })
+    {
         knob->removeListener (this);
+
+        // The framework's attachments leave a turn's gesture open when the window closes mid-turn.
+        if (knobTurns[knobIndex (knob)].active)
+            ParameterAccess::endGesture (processor.apvts, *knobParameterIDs[knobIndex (knob)]);
+    }
 
     glowOverlay.reset();
 
@@ -200,7 +207,7 @@ void QUORRELAudioProcessorEditor::timerCallback()
     const float gain = ParameterAccess::read (apvts, ParamIDs::gainGlobal);
     const float frequency = ParameterAccess::read (apvts, ParamIDs::freqGlobal);
     const float q = ParameterAccess::read (apvts, ParamIDs::qGlobal);
-    syncKnobs (selected, gain, frequency, q);
+    syncKnobs (gain, frequency, q);
 
     if (const bool bandSelected = isBand (selected); gainSlider.isEnabled() != bandSelected)
         gainSlider.setEnabled (bandSelected);
@@ -219,20 +226,17 @@ void QUORRELAudioProcessorEditor::timerCallback()
 
 void QUORRELAudioProcessorEditor::updateScale()
 {
-    bool anyBeyondNormal = false;
+    const bool extended = eqGraph.gainsNeedExtendedScale();
+    eqGraph.extendedScale = extended;
 
-    for (int band = 1; band <= 6; ++band)
-        anyBeyondNormal = anyBeyondNormal || std::abs (ParameterAccess::read (processor.apvts, ParamIDs::bandGain (band))) >= Layout::normalGainRangeDb;
-
-    if (anyBeyondNormal == extendedScale)
+    if (extended == extendedScale)
         return;
 
-    extendedScale = anyBeyondNormal;
-    eqGraph.extendedScale = anyBeyondNormal;
+    extendedScale = extended;
     repaint();
 }
 
-void QUORRELAudioProcessorEditor::syncKnobs (int selected, float gain, float frequency, float q)
+void QUORRELAudioProcessorEditor::syncKnobs (float gain, float frequency, float q)
 {
     auto follow = [] (juce::Slider& knob, float target, float threshold)
     {
@@ -242,15 +246,14 @@ void QUORRELAudioProcessorEditor::syncKnobs (int selected, float gain, float fre
 
     follow (gainSlider, gain, 0.01f);
     follow (freqSlider, frequency, 0.1f);
-    // A selected cut shows its own slope code.
-    follow (qSlider, isCut (selected) ? processor.bandQ[(size_t) selected].load() : q, 0.001f);
+    follow (qSlider, q, 0.001f);
 }
 
 juce::String QUORRELAudioProcessorEditor::qBubbleText (int selected, float q) const
 {
-    // A cut names the slope its own code gives, the one that is processed and drawn.
+    // A selected cut plays, and is drawn with, the slope "q_global" stands for.
     if (isCut (selected))
-        return juce::String (SlopeCode::decibelsPerOctave (processor.bandQ[(size_t) selected].load())) + " dB/oct";
+        return juce::String (SlopeCode::decibelsPerOctave (q)) + " dB/oct";
 
     return "Q: " + juce::String (q, 2);
 }
@@ -312,15 +315,10 @@ void QUORRELAudioProcessorEditor::updateGraphLabel()
 
 void QUORRELAudioProcessorEditor::followSelectionOrFeedGlow (int selected)
 {
+    // The glow rests on the tick that sees a new selection.
     if (selected != lastSelectedBand)
     {
-        // A selection made elsewhere (a program, or before the window opened) still brings the
-        // band's own Q into the knob's parameter.
         lastSelectedBand = selected;
-
-        if (isBand (selected))
-            ParameterAccess::write (processor.apvts, ParamIDs::qGlobal, processor.bandQ[(size_t) selected].load());
-
         return;
     }
 
@@ -336,45 +334,85 @@ void QUORRELAudioProcessorEditor::followSelectionOrFeedGlow (int selected)
 }
 
 //==============================================================================
-void QUORRELAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
+size_t QUORRELAudioProcessorEditor::knobIndex (const juce::Slider* knob) const noexcept
 {
-    const int selected = processor.selectedBand.load();
-    const auto value = (float) slider->getValue();
-
-    if (slider == &gainSlider)
-    {
-        if (isBand (selected))
-        {
-            ParameterAccess::write (processor.apvts, ParamIDs::bandGain (selected), value);
-            eqGraph.repaint();
-        }
-    }
-    else if (slider == &freqSlider)
-    {
-        // The element's own parameter clamps to its range (a cut's range is narrower).
-        if (selected >= 0 && selected <= 7)
-        {
-            ParameterAccess::write (processor.apvts, ParamIDs::elementFreq (selected), value);
-            eqGraph.repaint();
-        }
-    }
-    else if (slider == &qSlider && isCut (selected))
-    {
-        const float snapped = SlopeCode::snap (value);
-
-        if (std::abs (snapped - value) > 0.001f)
-        {
-            qSlider.setValue (snapped, juce::dontSendNotification);
-            ParameterAccess::write (processor.apvts, ParamIDs::qGlobal, snapped);
-        }
-    }
+    if (knob == &gainSlider)
+        return 0;
+    if (knob == &freqSlider)
+        return 1;
+    return knob == &qSlider ? 2 : 3;
 }
 
-void QUORRELAudioProcessorEditor::parameterChanged (const juce::String& parameterID, float newValue)
+juce::String QUORRELAudioProcessorEditor::ownParameterOf (const juce::Slider* knob, int element) const
 {
-    if (parameterID != ParamIDs::qGlobal)
+    if (knob == &gainSlider && isBand (element))
+        return ParamIDs::bandGain (element);
+    if (knob == &freqSlider && (isBand (element) || isCut (element)))
+        return ParamIDs::elementFreq (element);
+    return {};
+}
+
+void QUORRELAudioProcessorEditor::sliderDragStarted (juce::Slider* slider)
+{
+    auto& turn = knobTurns[knobIndex (slider)];
+    turn.active = true;
+    turn.element = processor.selectedBand.load();
+
+    if (const auto id = ownParameterOf (slider, turn.element); id.isNotEmpty())
+        ownValueGestures.begin (id);
+}
+
+void QUORRELAudioProcessorEditor::sliderDragEnded (juce::Slider* slider)
+{
+    auto& turn = knobTurns[knobIndex (slider)];
+
+    if (const auto id = ownParameterOf (slider, turn.element); id.isNotEmpty())
+        ownValueGestures.end (id);
+
+    turn = {};
+}
+
+void QUORRELAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
+{
+    // A knob that its attachment moves after a host's write is no edit of the user's: it writes
+    // nothing back. Nor does a turn whose element stopped being the selected one.
+    const auto& turn = knobTurns[knobIndex (slider)];
+    const int selected = turn.element;
+
+    if (! turn.active || selected != processor.selectedBand.load())
         return;
 
-    if (const int selected = processor.selectedBand.load(); selected >= 0 && selected < QUORRELAudioProcessor::numElements)
-        processor.bandQ[(size_t) selected].store (newValue);
+    const auto value = (float) slider->getValue();
+
+    if (slider == &gainSlider && isBand (selected))
+    {
+        ownValueGestures.write (ParamIDs::bandGain (selected), value);
+        eqGraph.repaint();
+    }
+    else if (slider == &freqSlider && (isBand (selected) || isCut (selected)))
+    {
+        // A cut plays "freq_global" as its own parameter holds it, so the knob stops there too.
+        const auto frequency = isCut (selected) ? processor.toCutFrequency (selected, value) : value;
+
+        if (frequency != value)
+        {
+            freqSlider.setValue (frequency, juce::dontSendNotification);
+            ParameterAccess::write (processor.apvts, ParamIDs::freqGlobal, frequency);
+        }
+
+        ownValueGestures.write (ParamIDs::elementFreq (selected), frequency);
+        eqGraph.repaint();
+    }
+    else if (slider == &qSlider && (isBand (selected) || isCut (selected)))
+    {
+        const auto q = isCut (selected) ? SlopeCode::snap (value) : value;
+
+        if (std::abs (q - value) > 0.001f)
+        {
+            qSlider.setValue (q, juce::dontSendNotification);
+            ParameterAccess::write (processor.apvts, ParamIDs::qGlobal, q);
+        }
+
+        processor.bandQ[(size_t) selected].store (q);
+    }
 }

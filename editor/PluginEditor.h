@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "editor/ChangeGestures.h"
 #include "editor/EQGraphComponent.h"
 #include "editor/GlowOverlay.h"
 #include "editor/LogoLinkComponent.h"
@@ -14,14 +16,13 @@ class QUORRELAudioProcessor;
     The plug-in window: the panel picture with four knobs bound to the global trio and "tone",
     the response display, the program menu, the logo link, five value bubbles and the glow on top.
 
-    Everything runs on the message thread except parameterChanged, which runs on whichever
-    thread changes "q_global" and only touches the processor's atomics. The destructor detaches
-    that listener before anything else goes, so no callback reaches a half-destroyed editor.
+    Message thread only. The window writes parameters only for the user's own edits, inside
+    their gestures: it never answers a host's write with writes of its own, so the sound and the
+    parameters are the same whether it is open or not.
 */
 class QUORRELAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     public juce::Timer,
-                                    public juce::Slider::Listener,
-                                    public juce::AudioProcessorValueTreeState::Listener
+                                    public juce::Slider::Listener
 {
 public:
     explicit QUORRELAudioProcessorEditor (QUORRELAudioProcessor& processorToEdit);
@@ -33,14 +34,20 @@ public:
     /** Every 33 ms: scale, knobs, Gain enablement, bubbles, selection follow-up, glow, display. */
     void timerCallback() override;
 
-    /** Copies a turned Gain or Freq knob into the selected element, snaps the Q knob to slopes. */
+    /** During the user's own turn of a knob: copies it into the selected element's own value,
+        keeps a cut's frequency inside its range and snaps a cut's slope to whole stages. */
     void sliderValueChanged (juce::Slider* slider) override;
 
-    /** "q_global" only: stores the new plain value into the selected element's bandQ entry. */
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    /** A knob turn starts or ends (a drag, a double-click, a wheel step): only these edit. */
+    void sliderDragStarted (juce::Slider* slider) override;
+    void sliderDragEnded (juce::Slider* slider) override;
 
     /** The background picture paint() draws for the current scale and selection. */
     [[nodiscard]] const juce::Image& getCurrentBackground() const noexcept;
+
+    /** Brings the background's scale and the display's to the display's scale rule (the timer,
+        and the display's drag, so that the two never disagree). */
+    void updateScale();
 
     // The controls are public so tests can drive them; in the product only the framework
     // reaches the editor. Declaration order is teardown order.
@@ -72,14 +79,24 @@ private:
                         std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachment);
     void configureBubble (juce::Label& bubble);
 
-    void updateScale();
-    void syncKnobs (int selected, float gain, float frequency, float q);
+    void syncKnobs (float gain, float frequency, float q);
     template <typename TextMaker>
     void updateKnobBubble (juce::Label& bubble, const juce::Slider& knob, bool allowed, TextMaker&& makeText);
     void updateGraphLabel();
     void followSelectionOrFeedGlow (int selected);
 
     [[nodiscard]] juce::String qBubbleText (int selected, float q) const;
+    [[nodiscard]] size_t knobIndex (const juce::Slider* knob) const noexcept;
+    [[nodiscard]] juce::String ownParameterOf (const juce::Slider* knob, int element) const;
+
+    // Knob turns in progress, in the order gain, freq, q, tone: the element each one edits.
+    struct KnobTurn
+    {
+        bool active = false;
+        int element = -1;
+    };
+    std::array<KnobTurn, 4> knobTurns;
+    ChangeGestures ownValueGestures;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QUORRELAudioProcessorEditor)
 };

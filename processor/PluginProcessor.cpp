@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "ParamIDs.h"
 #include "editor/PluginEditor.h"
+#include "engine/SlopeCode.h"
 
 namespace
 {
@@ -48,6 +49,11 @@ QUORRELAudioProcessor::QUORRELAudioProcessor()
     raw.lowCutFreq = rawValue (apvts, ParamIDs::lowCutFreq);
     raw.highCutEnabled = rawValue (apvts, ParamIDs::highCutEnabled);
     raw.highCutFreq = rawValue (apvts, ParamIDs::highCutFreq);
+    raw.lowCutFreqRange = &apvts.getParameter (ParamIDs::lowCutFreq)->getNormalisableRange();
+    raw.highCutFreqRange = &apvts.getParameter (ParamIDs::highCutFreq)->getNormalisableRange();
+
+    adoptedLowCutQ.store (rawValue (apvts, ParamIDs::lowCutQ)->load());
+    adoptedHighCutQ.store (rawValue (apvts, ParamIDs::highCutQ)->load());
 
     // A host that automates a cut's Q parameter edits the slope code the cut is processed with.
     apvts.addParameterListener (ParamIDs::lowCutQ, this);
@@ -88,10 +94,18 @@ void QUORRELAudioProcessor::releaseResources() { prepared = false; }
 
 void QUORRELAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    if (parameterID == ParamIDs::lowCutQ)
-        bandQ.front().store (newValue);
-    else if (parameterID == ParamIDs::highCutQ)
-        bandQ.back().store (newValue);
+    const bool lowCut = parameterID == ParamIDs::lowCutQ;
+
+    if (! lowCut && parameterID != ParamIDs::highCutQ)
+        return;
+
+    auto& adopted = lowCut ? adoptedLowCutQ : adoptedHighCutQ;
+
+    if (newValue == adopted.load())
+        return;
+
+    adopted.store (newValue);
+    (lowCut ? bandQ.front() : bandQ.back()).store (newValue);
 }
 
 void QUORRELAudioProcessor::applyInitStateReset() noexcept
@@ -121,36 +135,64 @@ void QUORRELAudioProcessor::applyInitStateReset() noexcept
     }
 }
 
-void QUORRELAudioProcessor::updateEQFromParameters() noexcept
+float QUORRELAudioProcessor::toCutFrequency (int cut, float frequencyHz) const noexcept
 {
+    return (cut == 0 ? raw.lowCutFreqRange : raw.highCutFreqRange)->snapToLegalValue (frequencyHz);
+}
+
+QUORRELAudioProcessor::Settings QUORRELAudioProcessor::settingsInPlay() const noexcept
+{
+    // The selection first: an element is only published once the trio holds its values.
+    const int selected = selectedBand.load();
+
     const float gainGlobal = raw.gainGlobal->load();
     const float freqGlobal = raw.freqGlobal->load();
     const float qGlobal = raw.qGlobal->load();
 
-    applyInitStateReset();
-
-    const int selected = selectedBand.load();
+    Settings settings {};
 
     for (int i = 0; i < EQEngine::numBands; ++i)
     {
         const bool isSelected = selected == i + 1;
-        eq.gain[i] = isSelected ? gainGlobal : raw.bandGain[(size_t) i]->load();
-        eq.freq[i] = isSelected ? freqGlobal : raw.bandFreq[(size_t) i]->load();
-        eq.q[i] = isSelected ? qGlobal : bandQ[(size_t) i + 1].load();
-        eq.isShelf[i] = false;
+        settings.gain[i] = isSelected ? gainGlobal : raw.bandGain[(size_t) i]->load();
+        settings.freq[i] = isSelected ? freqGlobal : raw.bandFreq[(size_t) i]->load();
+        settings.q[i] = isSelected ? qGlobal : bandQ[(size_t) i + 1].load();
     }
 
-    eq.isShelf[0] = band1IsShelf.load();
-    eq.isShelf[EQEngine::numBands - 1] = band6IsShelf.load();
+    settings.isShelf[0] = band1IsShelf.load();
+    settings.isShelf[EQEngine::numBands - 1] = band6IsShelf.load();
 
-    // A cut always runs from its own frequency parameter and its slope code, selected or not: the
-    // editor keeps both current while the cut is selected, and the engine reads the code.
-    eq.lowCutEnabled = isOn (raw.lowCutEnabled);
-    eq.lowCutFreq = raw.lowCutFreq->load();
-    eq.lowCutQ = bandQ.front().load();
-    eq.highCutEnabled = isOn (raw.highCutEnabled);
-    eq.highCutFreq = raw.highCutFreq->load();
-    eq.highCutQ = bandQ.back().load();
+    // A selected cut is treated like a selected band: it plays from the trio.
+    const auto cutFrequency = [&] (int cut, const std::atomic<float>* own)
+    { return selected == cut ? toCutFrequency (cut, freqGlobal) : own->load(); };
+    const auto cutCode = [&] (int cut)
+    { return selected == cut ? SlopeCode::snap (qGlobal) : bandQ[(size_t) cut].load(); };
+
+    settings.lowCutEnabled = isOn (raw.lowCutEnabled);
+    settings.lowCutFreq = cutFrequency (0, raw.lowCutFreq);
+    settings.lowCutQ = cutCode (0);
+    settings.highCutEnabled = isOn (raw.highCutEnabled);
+    settings.highCutFreq = cutFrequency (numElements - 1, raw.highCutFreq);
+    settings.highCutQ = cutCode (numElements - 1);
+    return settings;
+}
+
+void QUORRELAudioProcessor::updateEQFromParameters() noexcept
+{
+    applyInitStateReset();
+
+    const auto settings = settingsInPlay();
+
+    std::copy (std::begin (settings.gain), std::end (settings.gain), eq.gain);
+    std::copy (std::begin (settings.freq), std::end (settings.freq), eq.freq);
+    std::copy (std::begin (settings.q), std::end (settings.q), eq.q);
+    std::copy (std::begin (settings.isShelf), std::end (settings.isShelf), eq.isShelf);
+    eq.lowCutEnabled = settings.lowCutEnabled;
+    eq.lowCutFreq = settings.lowCutFreq;
+    eq.lowCutQ = settings.lowCutQ;
+    eq.highCutEnabled = settings.highCutEnabled;
+    eq.highCutFreq = settings.highCutFreq;
+    eq.highCutQ = settings.highCutQ;
 }
 
 void QUORRELAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

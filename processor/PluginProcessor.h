@@ -59,6 +59,23 @@ public:
     /** Copies the parameters and the shared edit state into the engine's fields (audio thread). */
     void updateEQFromParameters() noexcept;
 
+    /** What the engine plays: every element from its own values, except the selected one, which
+        plays from the global trio, a cut with "freq_global" as its own parameter would hold it.
+        The selection is read before the trio. Atomic reads only: any thread, no allocation. */
+    struct Settings
+    {
+        float gain[EQEngine::numBands], freq[EQEngine::numBands], q[EQEngine::numBands];
+        bool isShelf[EQEngine::numBands];
+        bool lowCutEnabled;
+        float lowCutFreq, lowCutQ;
+        bool highCutEnabled;
+        float highCutFreq, highCutQ;
+    };
+    [[nodiscard]] Settings settingsInPlay() const noexcept;
+
+    /** A frequency as a cut's own parameter holds it: inside its range, on its step (cut 0 or 7). */
+    [[nodiscard]] float toCutFrequency (int cut, float frequencyHz) const noexcept;
+
     juce::AudioProcessorValueTreeState apvts;
     std::atomic<bool> signalPresent { false };
     EQEngine eq;
@@ -88,6 +105,10 @@ private:
     // Hosts may query the program on another thread than the one that set it.
     std::atomic<int> currentProgram { 0 };
 
+    // "lowcut_q" and "highcut_q" as last adopted into the slope codes: the framework also
+    // notifies a value that did not change (its first notification after construction does).
+    std::atomic<float> adoptedLowCutQ { 0.0f }, adoptedHighCutQ { 0.0f };
+
     // Parameter values resolved once, so the audio thread never searches by identifier.
     struct RawParameters
     {
@@ -100,6 +121,8 @@ private:
         std::atomic<float>* lowCutFreq = nullptr;
         std::atomic<float>* highCutEnabled = nullptr;
         std::atomic<float>* highCutFreq = nullptr;
+        const juce::NormalisableRange<float>* lowCutFreqRange = nullptr;
+        const juce::NormalisableRange<float>* highCutFreqRange = nullptr;
     };
     RawParameters raw;
 

@@ -46,9 +46,13 @@ void QUORRELAudioProcessor::applyPreset (int index)
         }
     };
 
+    // Nothing is selected while a program is written, so no element plays from a trio the
+    // program is still writing; a shaped program publishes its band once the trio holds it.
+    if (juce::isPositiveAndBelow (index, numPrograms))
+        selectedBand.store (-1);
+
     if (index == initProgram)
     {
-        selectedBand.store (-1);
         writeFlatBands();
         write (ParamIDs::lowCutEnabled, 0.0f);
         write (ParamIDs::lowCutFreq, defaultLowCutFrequency);
@@ -70,7 +74,6 @@ void QUORRELAudioProcessor::applyPreset (int index)
         write (ParamIDs::highCutEnabled, 1.0f);
         write (ParamIDs::highCutFreq, 3000.0f);
         write (ParamIDs::qGlobal, defaultQ);
-        selectedBand.store (-1);
         band1IsShelf.store (false);
         band6IsShelf.store (false);
     }
@@ -92,10 +95,10 @@ void QUORRELAudioProcessor::applyPreset (int index)
         for (int band = 1; band <= numProgramBands; ++band)
             bandQ[(size_t) band].store (program.q[band - 1]);
 
-        selectedBand.store (program.selectedBand);
         write (ParamIDs::gainGlobal, program.gainGlobal);
         write (ParamIDs::freqGlobal, program.freqGlobal);
         write (ParamIDs::qGlobal, program.qGlobal);
+        selectedBand.store (program.selectedBand);
         band1IsShelf.store (false);
         band6IsShelf.store (true);
     }

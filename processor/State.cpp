@@ -70,6 +70,10 @@ void QUORRELAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (xml == nullptr || ! xml->hasTagName (stateType))
         return;
 
+    // The saved trio may belong to another element than the one selected here: with nothing
+    // selected, every element plays and is drawn from what was saved.
+    selectedBand.store (-1);
+
     apvts.replaceState (withFiniteParameterValues (juce::ValueTree::fromXml (*xml)));
     settleSwitches (getParameters());
 

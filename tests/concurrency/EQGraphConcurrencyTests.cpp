@@ -63,5 +63,6 @@ TEST (EQGraphConcurrency, PaintsAndEditsWhileAudioAndAutomationRun)
     const auto reused = render (*d.graph);
     EQGraphComponent fresh (d.processor);
     fresh.setSize (displayWidth, displayHeight);
+    fresh.extendedScale = d.graph->extendedScale;   // the scale the last drag found, automation included
     EXPECT_TRUE (sameImages (reused, render (fresh)));
 }

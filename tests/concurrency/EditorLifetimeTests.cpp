@@ -7,25 +7,10 @@
 #include "editor/PluginEditor.h"
 #include "processor/ParamIDs.h"
 #include "processor/PluginProcessor.h"
-
-namespace juce
-{
-// The framework's own message pump step (Linux and Windows); it lets the test run the editor's
-// timer and the knob attachments' queued updates as a host's message loop would.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
+#include "support/MessageLoop.h"
 
 namespace
 {
-void pumpMessagesFor (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
-
 // Host automation of "q_global" from its own thread, until told to stop.
 class QAutomation
 {

@@ -1,5 +1,7 @@
 #include "EQGraphTestSupport.h"
 
+#include "editor/PluginEditor.h"
+
 #include <cmath>
 #include <functional>
 
@@ -279,23 +281,43 @@ TEST (EQGraphDrawing, CurveHeightFollowsTheScale)
     EXPECT_NEAR (extended / normal, 18.0f / 30.0f, 0.03f);
 }
 
-TEST (EQGraphDrawing, CurveOfAnUnpreparedDisplayIsOnlyTheZeroLine)
+// The curve is measured at the processor's rate: from the first prepareToPlay on, also for a
+// window opened before it, and again after the host changes the rate.
+TEST (EQGraphDrawing, CurveFollowsTheProcessorsRateFromBeforeTheFirstPrepareOn)
 {
-    Display d (false);
-    d.set (ParamIDs::band4Gain, 12.0f);
-    d.processor.setRateAndBufferSizeDetails (sampleRate, 512);
-    d.processor.prepareToPlay (sampleRate, 512);
+    QUORRELAudioProcessor processor;
+    ParameterAccess::write (processor.apvts, ParamIDs::band4Gain, 12.0f);
+    ParameterAccess::write (processor.apvts, ParamIDs::band6Freq, 15000.0f);
+    ParameterAccess::write (processor.apvts, ParamIDs::band6Gain, 12.0f);
+    QUORRELAudioProcessorEditor editor (processor);
+    auto& graph = editor.eqGraph;
+    ASSERT_EQ (graph.getWidth(), displayWidth);
+    const auto curve = [] (EQGraphComponent& g) { return renderLayer (g, &EQGraphComponent::drawResponseCurve, plotArea); };
 
-    const auto image = renderLayer (*d.graph, &EQGraphComponent::drawResponseCurve, plotArea);
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            if (image.getPixelAt (x, y).getAlpha() != 0)
+    // No rate yet: only the 0 dB line.
+    const auto unprepared = curve (graph);
+    for (int y = 0; y < unprepared.getHeight(); ++y)
+        for (int x = 0; x < unprepared.getWidth(); ++x)
+            if (unprepared.getPixelAt (x, y).getAlpha() != 0)
             {
-                ASSERT_TRUE (y == 108) << x << ", " << y;
+                ASSERT_EQ (y, 108) << x;
             }
-        }
-    EXPECT_TRUE (painted (image, 12.0f, centreLineY));
+
+    std::vector<juce::Image> curves;
+    for (const double rate : { 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        processor.setRateAndBufferSizeDetails (rate, 512);
+        processor.prepareToPlay (rate, 512);
+
+        curves.push_back (curve (graph));
+        EQGraphComponent fresh (processor);
+        fresh.setSize (displayWidth, displayHeight);
+        EXPECT_TRUE (sameImages (curves.back(), curve (fresh)));
+        EXPECT_GE (topPaintedRow (curves.back(), (int) xOfFrequency (plotLeft, plotWidth, 960.0)), 0);
+        EXPECT_LT (topPaintedRow (curves.back(), (int) xOfFrequency (plotLeft, plotWidth, 960.0)), 100);
+    }
+    EXPECT_FALSE (sameImages (curves[0], curves[1]));   // the two rates draw apart near 20 kHz
 }
 
 TEST (EQGraphDrawing, CutSlopeIsReadFromItsCodeWithTheEngineRounding)
@@ -321,24 +343,48 @@ TEST (EQGraphDrawing, CutSlopeIsReadFromItsCodeWithTheEngineRounding)
     EXPECT_TRUE (sameImages (curveWithCode (25.0f), curveWithCode (10.0f)));
 }
 
-TEST (EQGraphDrawing, SelectedBandIsDrawnWithTheGlobalQ)
+// The selected element is drawn from the global trio, as it plays: exactly as if its own values
+// held the trio. A selected cut changes no band.
+TEST (EQGraphDrawing, SelectedElementIsDrawnFromTheGlobalTrio)
 {
-    Display d;
-    d.set (ParamIDs::band3Gain, 9.0f);
-    d.set (ParamIDs::qGlobal, 4.0f);
-
-    const auto curve = [&] (int selected, float band3Q)
+    struct Case
     {
-        d.processor.selectedBand = selected;
-        d.processor.bandQ[3] = band3Q;
-        return renderLayer (*d.graph, &EQGraphComponent::drawResponseCurve, plotArea);
+        const char* name;
+        int element;
+        float trioGain, trioFreq, trioQ;
+        std::function<void (Display&)> ownValuesAsPlayed;
+    };
+    // A cut's corner beyond its range is drawn where the cut stops.
+    const Case cases[] {
+        { "band 3", 3, 9.0f, 700.0f, 4.0f, [] (Display& x) { x.set (ParamIDs::band3Gain, 9.0f); x.set (ParamIDs::band3Freq, 700.0f);
+                                                             x.set (ParamIDs::qGlobal, 4.0f);   // 4 as that parameter holds it
+                                                             x.processor.bandQ[3] = x.get (ParamIDs::qGlobal); } },
+        { "low cut", 0, 9.0f, 900.0f, 10.0f, [] (Display& x) { x.set (ParamIDs::lowCutFreq, 500.0f); x.processor.bandQ[0] = 10.0f; } },
+        { "high cut", 7, 9.0f, 400.0f, 8.02f, [] (Display& x) { x.set (ParamIDs::highCutFreq, 1000.0f); x.processor.bandQ[7] = 8.02f; } },
     };
 
-    const auto narrow = curve (-1, d.get (ParamIDs::qGlobal));
-    const auto wide = curve (-1, 0.707f);
-    ASSERT_FALSE (sameImages (narrow, wide));
-    EXPECT_TRUE (sameImages (curve (3, 0.707f), narrow));
-    EXPECT_TRUE (sameImages (curve (0, 0.707f), wide));   // a selected cut changes no band Q
+    const auto curve = [] (Display& x) { return renderLayer (*x.graph, &EQGraphComponent::drawResponseCurve, plotArea); };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Display asPlayed, selected;
+        for (auto* x : { &asPlayed, &selected })
+        {
+            x->set (ParamIDs::lowCutEnabled, 1.0f);
+            x->set (ParamIDs::highCutEnabled, 1.0f);
+            x->set (ParamIDs::band2Gain, -6.0f);
+        }
+
+        c.ownValuesAsPlayed (asPlayed);
+        selected.set (ParamIDs::gainGlobal, c.trioGain);
+        selected.set (ParamIDs::freqGlobal, c.trioFreq);
+        selected.set (ParamIDs::qGlobal, c.trioQ);
+        selected.processor.selectedBand = c.element;
+
+        EXPECT_TRUE (sameImages (curve (selected), curve (asPlayed)));
+        EXPECT_EQ (selected.graph->getHandlePosition (c.element), asPlayed.graph->getHandlePosition (c.element));
+    }
 }
 
 TEST (EQGraphDrawing, ReusedMeasurementDrawsWhatAFreshDisplayDraws)

@@ -1,5 +1,9 @@
 #include "EQGraphTestSupport.h"
 
+#include "engine/SlopeCode.h"
+#include "support/GestureRecorder.h"
+
+#include <array>
 #include <map>
 #include <vector>
 
@@ -7,52 +11,17 @@ using namespace EQGraphTest;
 
 namespace
 {
-/** Records every change gesture of every parameter as "+id" (begin) or "-id" (end). */
-class GestureLog : private juce::AudioProcessorParameter::Listener
-{
-public:
-    explicit GestureLog (juce::AudioProcessor& p) : processor (p)
-    {
-        for (auto* parameter : processor.getParameters())
-            parameter->addListener (this);
-    }
-
-    ~GestureLog() override
-    {
-        for (auto* parameter : processor.getParameters())
-            parameter->removeListener (this);
-    }
-
-    std::vector<juce::String> events;
-
-private:
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int index, bool starting) override
-    {
-        auto* parameter = dynamic_cast<juce::AudioProcessorParameterWithID*> (processor.getParameters()[index]);
-        events.push_back ((starting ? "+" : "-") + parameter->paramID);
-    }
-
-    juce::AudioProcessor& processor;
-};
-
 class EQGraphHandles : public ::testing::Test
 {
 protected:
     explicit EQGraphHandles (bool prepared = true) : d (prepared), gestures (d.processor) {}
 
-    // Whatever a test did, no gesture may end before it began or stay open.
+    // Whatever a test did, no gesture may nest, end before it began or stay open.
     void TearDown() override
     {
-        std::map<juce::String, int> open;
-        for (const auto& e : gestures.events)
-        {
-            auto& count = open[e.substring (1)];
-            count += e[0] == '+' ? 1 : -1;
-            ASSERT_GE (count, 0) << e;
-        }
-        for (const auto& [id, count] : open)
-            EXPECT_EQ (count, 0) << id << " left open";
+        EXPECT_TRUE (gestures.nested.empty());
+        EXPECT_TRUE (gestures.unmatchedEnds.empty());
+        EXPECT_TRUE (gestures.stillOpen().empty());
     }
 
     juce::MouseEvent event (juce::Point<float> position, juce::ModifierKeys mods = {}) const
@@ -67,7 +36,7 @@ protected:
     void click (int handle, bool alt = false) { pressHandle (handle); release (alt); }
 
     Display d;
-    GestureLog gestures;
+    GestureRecorder gestures;
     juce::Point<float> pressPosition;
 };
 
@@ -154,6 +123,7 @@ TEST_F (EQGraphHandles, EachDragEventStartsFromTheStoredGain)
     for (const auto& c : { Case { false, -0.2f }, Case { true, -0.3f } })
     {
         SCOPED_TRACE (c.extended);
+        d.processor.selectedBand = -1;   // so the press loads the gain set here into the trio
         d.set (ParamIDs::band3Gain, 0.0f);
         d.processor.band1IsShelf = false;
         d.graph->extendedScale = c.extended;
@@ -189,6 +159,7 @@ TEST_F (EQGraphHandles, ExtendedScaleFollowsTheDraggedGain)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        d.processor.selectedBand = -1;   // so the press loads the gain set here into the trio
         d.set (ParamIDs::band2Gain, c.otherBandDb);
         d.set (ParamIDs::band4Gain, c.startDb);
         d.graph->extendedScale = c.startExtended;
@@ -305,6 +276,86 @@ TEST_F (EQGraphHandles, PressCommitsTheTrioToThePreviousBandFirst)
     release();
 }
 
+namespace
+{
+/** A block landing after every parameter write: what the engine plays for each element then. */
+class BlocksBetweenSteps : private juce::AudioProcessorParameter::Listener
+{
+public:
+    using Played = std::array<std::vector<float>, 8>;   // per element: gain, frequency, Q or stages
+
+    explicit BlocksBetweenSteps (QUORRELAudioProcessor& p) : processor (p)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->addListener (this);
+    }
+
+    ~BlocksBetweenSteps() override
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->removeListener (this);
+    }
+
+    Played play()
+    {
+        processor.updateEQFromParameters();
+        const auto& eq = processor.eq;
+        Played played;
+        played[0] = { eq.lowCutFreq, (float) SlopeCode::stagesForCode (eq.lowCutQ) };
+        for (int band = 1; band <= 6; ++band)
+            played[(size_t) band] = { eq.gain[band - 1], eq.freq[band - 1], eq.q[band - 1] };
+        played[7] = { eq.highCutFreq, (float) SlopeCode::stagesForCode (eq.highCutQ) };
+        return played;
+    }
+
+    std::vector<Played> blocks;
+
+private:
+    void parameterValueChanged (int, float) override { blocks.push_back (play()); }
+    void parameterGestureChanged (int, bool) override {}
+
+    QUORRELAudioProcessor& processor;
+};
+} // namespace
+
+// Whatever step of a press a block lands after, it plays every element as before the press or
+// as after it, never one element with another's values.
+TEST_F (EQGraphHandles, BlocksBetweenThePressStepsPlayEachElementAllOldOrAllNew)
+{
+    struct Case { const char* name; int from, to; };
+    const Case cases[] { { "band to band", 5, 2 }, { "cut to band", 0, 3 }, { "band to cut", 3, 7 }, { "cut to cut", 0, 7 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        d.set (ParamIDs::lowCutEnabled, 1.0f);
+        d.set (ParamIDs::highCutEnabled, 1.0f);
+        d.set (ParamIDs::band2Gain, -4.0f);
+        d.processor.bandQ[2] = 1.5f;
+        d.processor.bandQ[7] = 8.02f;
+        d.processor.selectedBand = c.from;
+        d.set (ParamIDs::gainGlobal, 6.0f);
+        d.set (ParamIDs::freqGlobal, c.from == 0 ? 200.0f : 3000.0f);
+        d.set (ParamIDs::qGlobal, c.from == 0 ? 6.04f : 3.0f);
+
+        BlocksBetweenSteps blocks (d.processor);
+        const auto before = blocks.play();
+        pressHandle (c.to);
+        const auto after = blocks.play();
+        EXPECT_EQ (d.processor.selectedBand.load(), c.to);
+
+        for (size_t i = 0; i < blocks.blocks.size(); ++i)
+            for (size_t element = 0; element < 8; ++element)
+            {
+                const auto& played = blocks.blocks[i][element];
+                EXPECT_TRUE (played == before[element] || played == after[element])
+                    << "block " << i << ", element " << element;
+            }
+
+        release();
+    }
+}
+
 TEST_F (EQGraphHandles, PressOnACutLoadsItsOwnCornerAndSlope)
 {
     d.processor.selectedBand = 3;
@@ -323,10 +374,11 @@ TEST_F (EQGraphHandles, PressOnACutLoadsItsOwnCornerAndSlope)
     EXPECT_FLOAT_EQ (d.get (ParamIDs::band3Gain), 2.0f);   // band 3 committed before the cut was loaded
     EXPECT_FLOAT_EQ (d.processor.bandQ[3].load(), 0.9f);
 
+    // The load writes "freq_global" inside the grab's own gesture: gestures never nest.
     const std::vector<juce::String> expected {
         "+lowcut_freq", "+freq_global",
         "+band3_gain", "-band3_gain", "+band3_freq", "-band3_freq",
-        "+freq_global", "-freq_global", "+q_global", "-q_global",
+        "+q_global", "-q_global",
         "+lowcut_enabled", "-lowcut_enabled",
         "-lowcut_freq", "-freq_global",
     };
@@ -341,7 +393,7 @@ TEST_F (EQGraphHandles, BandGrabGesturesCloseInTheOrderTheyOpened)
 
     const std::vector<juce::String> expected {
         "+band3_freq", "+band3_gain", "+freq_global", "+gain_global",
-        "+gain_global", "-gain_global", "+freq_global", "-freq_global", "+q_global", "-q_global",
+        "+q_global", "-q_global",
         "-band3_freq", "-band3_gain", "-freq_global", "-gain_global",
     };
     EXPECT_EQ (gestures.events, expected);

@@ -57,8 +57,13 @@ protected:
     void set (const juce::String& id, float plainValue) { ParameterAccess::write (processor.apvts, id, plainValue); }
     [[nodiscard]] float get (const juce::String& id) const { return ParameterAccess::read (processor.apvts, id); }
 
-    /** Turns a knob as the user would: the knob notifies its attachment and the editor. */
-    static void turn (juce::Slider& knob, double value) { knob.setValue (value, juce::sendNotificationSync); }
+    /** Turns a knob as the user would: one turn (as a double-click or a wheel step makes it),
+        the knob notifying its attachment and the editor. */
+    static void turn (juce::Slider& knob, double value)
+    {
+        const juce::Slider::ScopedDragNotification userTurn (knob);
+        knob.setValue (value, juce::sendNotificationSync);
+    }
 
     /** Shows every knob bubble and runs one refresh. */
     void tickWithKnobsEngaged()

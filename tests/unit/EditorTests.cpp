@@ -1,6 +1,10 @@
 #include "EditorTestSupport.h"
 
+#include "engine/SlopeCode.h"
+#include "processor/ValueText.h"
+
 #include <cmath>
+#include <functional>
 #include <map>
 
 using namespace EditorTest;
@@ -280,7 +284,7 @@ TEST_F (EditorBubbles, EveryHandleOfTheDisplayNeedsNoEdgeCorrection)
 //==============================================================================
 using EditorRefresh = Fixture;
 
-TEST_F (EditorRefresh, ScaleWidensAtEighteenDecibelsOnAnyBandAndNarrowsBelow)
+TEST_F (EditorRefresh, ScaleWidensBeyondEighteenDecibelsOnAnyBandAndNarrowsAtIt)
 {
     const struct
     {
@@ -289,10 +293,11 @@ TEST_F (EditorRefresh, ScaleWidensAtEighteenDecibelsOnAnyBandAndNarrowsBelow)
         bool extended;
     } steps[] {
         { ParamIDs::band3Gain, 17.9f, false },
-        { ParamIDs::band3Gain, 18.0f, true },
-        { ParamIDs::band3Gain, 17.9f, false },
-        { ParamIDs::band6Gain, -18.0f, true },
-        { ParamIDs::band6Gain, -17.9f, false },
+        { ParamIDs::band3Gain, 18.0f, false },
+        { ParamIDs::band3Gain, 18.1f, true },
+        { ParamIDs::band3Gain, 18.0f, false },
+        { ParamIDs::band6Gain, -18.1f, true },
+        { ParamIDs::band6Gain, -18.0f, false },
         { ParamIDs::band1Gain, 30.0f, true },
         { ParamIDs::band1Gain, 0.0f, false },
         { ParamIDs::band7Gain, 30.0f, false },   // the unused seventh band never counts
@@ -308,15 +313,66 @@ TEST_F (EditorRefresh, ScaleWidensAtEighteenDecibelsOnAnyBandAndNarrowsBelow)
     }
 }
 
-TEST_F (EditorRefresh, DisplayScaleIsOnlyOverwrittenWhenTheEditorsOwnScaleChanges)
+// The background's lettering and the display's scale follow one rule, whoever moved last.
+TEST_F (EditorRefresh, BackgroundAndDisplayAgreeOnTheScaleAfterEveryDrag)
 {
-    editor->timerCallback();
-    ASSERT_FALSE (editor->extendedScale);
+    auto& graph = editor->eqGraph;
+    const auto dragBand3To = [&] (float gainDb)
+    {
+        // Loaded afresh from its own gain, then dragged sideways: the drag writes that gain.
+        processor.selectedBand = -1;
+        set (ParamIDs::band3Gain, gainDb);
+        const auto at = graph.getHandlePosition (3);
+        const auto to = at + juce::Point<float> (12.0f, 0.0f);
+        graph.mouseDown (pointerEvent (graph, at, juce::ModifierKeys::leftButtonModifier, at));
+        graph.mouseDrag (pointerEvent (graph, to, juce::ModifierKeys::leftButtonModifier, at));
+        graph.mouseUp (pointerEvent (graph, to, {}, at));
+    };
+    const auto dragLowCutUp = [&] (float pixels)
+    {
+        const auto at = graph.getHandlePosition (0);
+        const auto to = at - juce::Point<float> (0.0f, pixels);
+        graph.mouseDown (pointerEvent (graph, at, juce::ModifierKeys::leftButtonModifier, at));
+        graph.mouseDrag (pointerEvent (graph, to, juce::ModifierKeys::leftButtonModifier, at));
+        graph.mouseUp (pointerEvent (graph, to, {}, at));
+    };
 
-    // A drag may switch the display on its own; a steady tick leaves that alone.
-    editor->eqGraph.extendedScale = true;
-    editor->timerCallback();
-    EXPECT_TRUE (editor->eqGraph.extendedScale);
+    const struct
+    {
+        const char* name;
+        std::function<void()> drag;
+        bool extended;
+    } steps[] {
+        { "band to 17.9 dB", [&] { dragBand3To (17.9f); }, false },
+        { "band to 18.0 dB", [&] { dragBand3To (18.0f); }, false },
+        { "band to 18.1 dB", [&] { dragBand3To (18.1f); }, true },
+        { "band to 30 dB", [&] { dragBand3To (30.0f); }, true },
+        { "band back to 18.0 dB", [&] { dragBand3To (18.0f); }, false },
+        { "band to -18.1 dB", [&] { dragBand3To (-18.1f); }, true },
+        { "low cut 120 px up in one event, band at -18.1 dB", [&] { dragLowCutUp (120.0f); }, true },
+        { "band to 0 dB", [&] { dragBand3To (0.0f); }, false },
+        { "low cut 120 px up in one event", [&] { dragLowCutUp (120.0f); }, false },
+        { "low cut 200 px up in one event", [&] { dragLowCutUp (200.0f); }, false },
+    };
+
+    const auto expectAgreement = [&] (bool extended)
+    {
+        EXPECT_EQ (graph.extendedScale, extended);
+        EXPECT_EQ (editor->extendedScale, extended);
+        const bool cut = processor.selectedBand.load() == 0;
+        const auto& lettered = extended ? (cut ? editor->extendedCutBackgroundImage : editor->extendedBackgroundImage)
+                                        : (cut ? editor->cutBackgroundImage : editor->backgroundImage);
+        EXPECT_EQ (&editor->getCurrentBackground(), &lettered);
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        step.drag();
+        expectAgreement (step.extended);
+        editor->timerCallback();
+        expectAgreement (step.extended);
+    }
 }
 
 TEST_F (EditorRefresh, BackgroundFollowsScaleAndCutSelection)
@@ -427,20 +483,22 @@ TEST_F (EditorRefresh, KnobsMovedWithoutTellingAnyoneFollowTheirParametersAtTheN
     EXPECT_NEAR (get (ParamIDs::tone), 0.5f, 1e-6f);
 }
 
-TEST_F (EditorRefresh, QKnobShowsTheSelectedCutsOwnCodeWithoutWritingIt)
+// A selected cut plays from "q_global", so that is what the knob shows; the tick writes nothing.
+TEST_F (EditorRefresh, QKnobShowsWhatTheSelectedCutPlaysWithoutWritingIt)
 {
     set (ParamIDs::qGlobal, 3.3f);
     processor.bandQ[7].store (8.02f);
     processor.selectedBand.store (7);
+    editor->qSlider.setValue (8.02, juce::dontSendNotification);
 
     editor->timerCallback();
 
-    EXPECT_NEAR (editor->qSlider.getValue(), 8.02, 1e-5);
+    EXPECT_NEAR (editor->qSlider.getValue(), 3.3, 1e-5);
     EXPECT_NEAR (get (ParamIDs::qGlobal), 3.3f, 1e-6f);
     EXPECT_NEAR (processor.bandQ[7].load(), 8.02f, 1e-6f);
 }
 
-TEST_F (EditorRefresh, SelectionMadeElsewhereLoadsTheBandsQOnceAndSkipsTheGlowForThatTick)
+TEST_F (EditorRefresh, SelectionMadeElsewhereWritesNothingAndSkipsTheGlowForThatTick)
 {
     editor->timerCallback();   // settles the selection seen so far (none)
 
@@ -451,19 +509,21 @@ TEST_F (EditorRefresh, SelectionMadeElsewhereLoadsTheBandsQOnceAndSkipsTheGlowFo
     const juce::Point<float> parked { pointerSpot.x < 0.5f ? 0.9f : 0.1f, pointerSpot.y < 0.5f ? 0.9f : 0.1f };
     editor->glowOverlay->setSpotPosition (parked.x, parked.y);
 
+    // Band 4 now plays from the trio as it stands; the window does not answer with a write.
+    set (ParamIDs::qGlobal, 1.25f);
     processor.bandQ[4].store (2.5f);
     processor.selectedBand.store (4);   // as a program would
     editor->timerCallback();
 
-    EXPECT_NEAR (get (ParamIDs::qGlobal), 2.5f, 1e-6f);
+    EXPECT_NEAR (get (ParamIDs::qGlobal), 1.25f, 1e-6f);
+    EXPECT_NEAR (processor.bandQ[4].load(), 2.5f, 1e-6f);
     EXPECT_EQ (editor->lastSelectedBand, 4);
     EXPECT_EQ (editor->glowOverlay->getSpotPosition(), parked);
 
     editor->timerCallback();
     EXPECT_EQ (editor->glowOverlay->getSpotPosition(), pointerSpot);
 
-    // Selecting a cut the same way writes nothing.
-    set (ParamIDs::qGlobal, 1.25f);
+    // Nor does selecting a cut.
     processor.selectedBand.store (0);
     editor->timerCallback();
     EXPECT_NEAR (get (ParamIDs::qGlobal), 1.25f, 1e-6f);
@@ -511,7 +571,11 @@ TEST_F (EditorKnobLogic, GainAndFreqKnobsCopyIntoTheSelectedElementsOwnParameter
 
         turn (knob, c.value);
 
-        EXPECT_NEAR (get (&knob == &editor->gainSlider ? ParamIDs::gainGlobal : ParamIDs::freqGlobal), c.value, 1e-3f);
+        // A cut plays "freq_global" inside its own range, so the knob stops where the cut does.
+        const bool cutFrequency = &knob == &editor->freqSlider && c.ownParameter.isNotEmpty() && (c.selected == 0 || c.selected == 7);
+        const auto globalExpected = cutFrequency ? c.ownExpected : c.value;
+        EXPECT_NEAR (get (&knob == &editor->gainSlider ? ParamIDs::gainGlobal : ParamIDs::freqGlobal), globalExpected, 1e-3f);
+        EXPECT_NEAR (knob.getValue(), globalExpected, 1e-3);
         for (const auto& id : ownParameters)
         {
             SCOPED_TRACE (id);
@@ -605,27 +669,42 @@ TEST_F (EditorKnobLogic, QKnobOnABandOrNothingIsNotSnapped)
     EXPECT_NEAR (processor.bandQ[2].load(), 3.5f, 1e-6f);
 }
 
-TEST_F (EditorKnobLogic, QGlobalChangesLandInTheSelectedElementsEntryOnly)
+// The window never answers a host's write: not into bandQ, not by snapping, not by mirroring.
+TEST_F (EditorKnobLogic, HostWritesOfTheTrioLeaveEverythingElseAlone)
 {
     const struct
     {
         int selected;
+        const juce::String& id;
         float value;
-    } cases[] { { -1, 1.5f }, { 0, 4.06f }, { 3, 2.2f }, { 7, 8.02f }, { 6, 5.0f } };
+    } cases[] { { -1, ParamIDs::qGlobal, 1.5f }, { 0, ParamIDs::qGlobal, 3.0f }, { 3, ParamIDs::qGlobal, 2.2f },
+                { 7, ParamIDs::qGlobal, 8.5f }, { 6, ParamIDs::gainGlobal, 5.0f }, { 0, ParamIDs::freqGlobal, 900.0f },
+                { 7, ParamIDs::freqGlobal, 500.0f }, { 2, ParamIDs::freqGlobal, 300.0f } };
+
+    const auto snapshot = [this]
+    {
+        std::vector<float> values;
+        for (auto* parameter : processor.getParameters())
+            values.push_back (parameter->getValue());
+        for (auto& q : processor.bandQ)
+            values.push_back (q.load());
+        return values;
+    };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.selected);
+        SCOPED_TRACE (juce::String (c.selected) + " " + c.id);
         processor.selectedBand.store (c.selected);
-        float before[QUORRELAudioProcessor::numElements];
-        for (size_t i = 0; i < processor.bandQ.size(); ++i)
-            before[i] = processor.bandQ[i].load();
+        editor->timerCallback();
+        auto expected = snapshot();
 
-        // As host automation would: straight to the parameter.
-        set (ParamIDs::qGlobal, c.value);
+        // As host automation would: straight to the parameter, the knob following at once.
+        set (c.id, c.value);
+        auto* written = processor.apvts.getParameter (c.id);
+        expected[(size_t) written->getParameterIndex()] = written->getValue();
+        editor->timerCallback();
 
-        for (size_t i = 0; i < processor.bandQ.size(); ++i)
-            EXPECT_NEAR (processor.bandQ[i].load(), (int) i == c.selected ? c.value : before[i], 1e-6f) << "entry " << i;
+        EXPECT_EQ (snapshot(), expected);
     }
 }
 
@@ -642,8 +721,9 @@ TEST (EditorLifetime, AClosedEditorNoLongerStoresQGlobal)
 }
 
 //==============================================================================
-// A cut filter has one home: its own frequency parameter and its bandQ code. What the window
-// edits there is what is processed, drawn and labelled, selected or not.
+// A selected cut is edited like a selected band: it plays, is drawn and is labelled from the
+// global trio, and keeps what it played in its own parameter and slope code once another element
+// takes the knobs.
 using EditorCutHome = Fixture;
 
 TEST_F (EditorCutHome, LowCutSlopeSetWithTheQKnobIsProcessedDrawnAndLabelledAlike)
@@ -660,7 +740,6 @@ TEST_F (EditorCutHome, LowCutSlopeSetWithTheQKnobIsProcessedDrawnAndLabelledAlik
         editor->timerCallback();
 
         EXPECT_EQ (editor->qValueLabel.getText(), juce::String (stages * 12) + " dB/oct");
-        EXPECT_NEAR (processor.bandQ[0].load(), slopeCode (stages), 1e-3f);   // what the display draws from
         processor.updateEQFromParameters();
         EXPECT_TRUE (processor.eq.lowCutEnabled);
         EXPECT_NEAR (processor.eq.lowCutQ, slopeCode (stages), 1e-3f);
@@ -675,7 +754,7 @@ TEST_F (EditorCutHome, LowCutSlopeSetWithTheQKnobIsProcessedDrawnAndLabelledAlik
     }
 }
 
-TEST_F (EditorCutHome, QBubbleNamesTheSlopeOfTheSelectedCutsOwnCode)
+TEST_F (EditorCutHome, QBubbleNamesTheSlopeTheSelectedCutPlays)
 {
     const struct
     {
@@ -686,8 +765,6 @@ TEST_F (EditorCutHome, QBubbleNamesTheSlopeOfTheSelectedCutsOwnCode)
         { 4.06f, "36 dB/oct" }, { 6.04f, "48 dB/oct" }, { 8.02f, "60 dB/oct" }, { 10.0f, "72 dB/oct" },
     };
 
-    // "q_global" holds something unrelated: the bubble must not read it.
-    set (ParamIDs::qGlobal, 13.0f);
     editor->engaged = { &editor->qSlider };
 
     for (const int cut : { 0, 7 })
@@ -695,9 +772,15 @@ TEST_F (EditorCutHome, QBubbleNamesTheSlopeOfTheSelectedCutsOwnCode)
         {
             SCOPED_TRACE (juce::String (cut) + ": " + c.text);
             processor.selectedBand.store (cut);
-            processor.bandQ[(size_t) cut].store (c.code);
+            set (ParamIDs::qGlobal, c.code);
+            // The cut's stored code says otherwise: it is not what plays while the cut is selected.
+            processor.bandQ[(size_t) cut].store (c.code < 5.0f ? 13.0f : 0.1f);
             editor->timerCallback();
             EXPECT_EQ (editor->qValueLabel.getText(), c.text);
+
+            processor.updateEQFromParameters();
+            const auto playedCode = cut == 0 ? processor.eq.lowCutQ : processor.eq.highCutQ;
+            EXPECT_EQ (juce::String (SlopeCode::decibelsPerOctave (playedCode)) + " dB/oct", c.text);
         }
 }
 
@@ -721,12 +804,90 @@ TEST_F (EditorCutHome, PressingACutLoadsItsSlopeAndSnappingKeepsItsStageCount)
 
         clickHandle (c.cut);
 
-        EXPECT_NEAR (processor.bandQ[(size_t) c.cut].load(), slopeCode (c.stages), 1e-3f);
         EXPECT_NEAR (get (ParamIDs::qGlobal), slopeCode (c.stages), 1e-3f);
+        EXPECT_EQ (processor.bandQ[(size_t) c.cut].load(), c.stored);   // kept until the cut is deselected
         EXPECT_NEAR (get (ParamIDs::freqGlobal), get (c.cut == 0 ? ParamIDs::lowCutFreq : ParamIDs::highCutFreq), 0.5f);
         editor->timerCallback();
         EXPECT_EQ (editor->qValueLabel.getText(), juce::String (c.stages * 12) + " dB/oct");
         EXPECT_NEAR (processor.bandQ[2].load(), 3.3f, 1e-6f);   // band 2 kept its own Q
+    }
+}
+
+// Dragging or resetting a selected cut moves the Freq knob with it, so the knob shows what plays
+// and its next nudge starts from there.
+TEST_F (EditorCutHome, DragAndResetOfACutKeepTheFreqKnobOnWhatItPlays)
+{
+    const struct
+    {
+        int cut;
+        float pointerHz;
+        float playedHz;
+        float nudgeHz;
+        float resetHz;
+    } cases[] {
+        { 0, 200.0f, 200.0f, 10.0f, 25.0f },
+        { 0, 16000.0f, 500.0f, -10.0f, 25.0f },    // beyond its range it stops at 500 Hz
+        { 7, 5000.0f, 5000.0f, 100.0f, 16000.0f },
+        { 7, 30.0f, 1000.0f, 100.0f, 16000.0f },   // and the high cut at 1000 Hz
+    };
+
+    auto& graph = editor->eqGraph;
+    const auto played = [this] (int cut)
+    {
+        processor.updateEQFromParameters();
+        return cut == 0 ? processor.eq.lowCutFreq : processor.eq.highCutFreq;
+    };
+    const auto& ownId = [] (int cut) -> const juce::String& { return cut == 0 ? ParamIDs::lowCutFreq : ParamIDs::highCutFreq; };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.cut) + " to " + juce::String (c.pointerHz));
+        clickHandle (3);
+        const auto start = graph.getHandlePosition (c.cut);
+        const juce::Point<float> end { handleX (c.pointerHz, 0.0f), start.y - 30.0f };
+        graph.mouseDown (pointerEvent (graph, start, juce::ModifierKeys::leftButtonModifier, start));
+        graph.mouseDrag (pointerEvent (graph, end, juce::ModifierKeys::leftButtonModifier, start));
+        graph.mouseUp (pointerEvent (graph, end, {}, start));
+
+        EXPECT_NEAR (played (c.cut), c.playedHz, c.playedHz * 0.005f);
+        EXPECT_EQ (get (ParamIDs::freqGlobal), played (c.cut));
+        EXPECT_EQ (get (ownId (c.cut)), played (c.cut));
+
+        editor->engaged = { &editor->freqSlider };
+        editor->timerCallback();
+        EXPECT_EQ (editor->freqValueLabel.getText(), ValueText::frequency (played (c.cut)));
+
+        // A nudge of the knob moves on from the dragged corner.
+        const auto dragged = played (c.cut);
+        turn (editor->freqSlider, editor->freqSlider.getValue() + c.nudgeHz);
+        EXPECT_NEAR (played (c.cut), dragged + c.nudgeHz, 10.0f);
+        EXPECT_EQ (get (ParamIDs::freqGlobal), played (c.cut));
+
+        // An Alt-click resets the corner, and the knob with it.
+        const auto at = graph.getHandlePosition (c.cut);
+        graph.mouseDown (pointerEvent (graph, at, juce::ModifierKeys::leftButtonModifier, at));
+        graph.mouseUp (pointerEvent (graph, at, juce::ModifierKeys::altModifier, at));
+        EXPECT_EQ (played (c.cut), c.resetHz);
+        EXPECT_EQ (get (ParamIDs::freqGlobal), c.resetHz);
+    }
+}
+
+TEST_F (EditorCutHome, ProgramsLeaveTheSelectedLowCutsSlopeAlone)
+{
+    processor.bandQ[0] = slopeCode (4);   // 48 dB/oct
+
+    for (int program = 0; program < processor.getNumPrograms(); ++program)
+    {
+        SCOPED_TRACE (processor.getProgramName (program));
+        clickHandle (0);
+        ASSERT_EQ (processor.selectedBand.load(), 0);
+
+        processor.setCurrentProgram (program);
+        editor->timerCallback();
+
+        EXPECT_EQ (processor.bandQ[0].load(), slopeCode (4));
+        processor.updateEQFromParameters();
+        EXPECT_EQ (SlopeCode::decibelsPerOctave (processor.eq.lowCutQ), 48);
     }
 }
 
@@ -737,7 +898,8 @@ TEST_F (EditorCutHome, HighCutFreqKnobBelowItsRangeIsProcessedAndDrawnAtTheRange
 
     turn (editor->freqSlider, 500.0);
 
-    EXPECT_NEAR (get (ParamIDs::freqGlobal), 500.0f, 1e-3f);
+    EXPECT_NEAR (editor->freqSlider.getValue(), 1000.0, 1e-3);
+    EXPECT_NEAR (get (ParamIDs::freqGlobal), 1000.0f, 1e-3f);
     EXPECT_NEAR (get (ParamIDs::highCutFreq), 1000.0f, 1e-3f);
     processor.updateEQFromParameters();
     EXPECT_NEAR (processor.eq.highCutFreq, 1000.0f, 1e-3f);

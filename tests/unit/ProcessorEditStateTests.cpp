@@ -19,68 +19,85 @@ TEST_F (ProcessorEditState, FreshProcessorHasNoSelectionNoShelvesAndDefaultQs)
     EXPECT_FLOAT_EQ (processor.band6RememberedQ.load(), 0.707f);
 }
 
-// A cut runs the slope its code stands for (nearest stage count), whichever element is selected
-// and whatever "q_global" holds: the curve, the Q text and the audio read the code the same way.
-TEST_F (ProcessorEditState, CutRunsTheStagesOfItsOwnSlopeCodeSelectedOrNot)
+// An unselected cut runs the slope its code stands for (nearest stage count), whatever
+// "q_global" holds; a selected one, like a selected band, the slope "q_global" stands for.
+TEST_F (ProcessorEditState, CutRunsTheStagesOfItsCodeOrWhileSelectedOfTheGlobalQ)
 {
     struct Case { float code; int stages; };
     const Case cases[] { { 0.1f, 1 }, { 0.707f, 1 }, { 1.5f, 2 }, { 2.08f, 2 }, { 4.06f, 3 },
-                         { 6.04f, 4 }, { 8.02f, 5 }, { 10.0f, 6 } };
-    const int selections[] { -1, 0, 3, 7 };
-    const float globalQs[] { 0.707f, 13.0f };
+                         { 6.04f, 4 }, { 8.02f, 5 }, { 10.0f, 6 }, { 13.0f, 6 } };
+    const float others[] { 0.707f, 13.0f };   // what the value not in play holds
 
     set (ParamIDs::lowCutEnabled, 1.0f);
     set (ParamIDs::highCutEnabled, 1.0f);
 
     for (const auto& c : cases)
-        for (const auto selection : selections)
-            for (const auto globalQ : globalQs)
+        for (const auto selection : { -1, 0, 3, 7 })
+            for (const auto other : others)
             {
-                SCOPED_TRACE (juce::String (c.code) + " selected " + juce::String (selection) + " q_global " + juce::String (globalQ));
-                set (ParamIDs::qGlobal, globalQ);
+                SCOPED_TRACE (juce::String (c.code) + " selected " + juce::String (selection) + " other " + juce::String (other));
                 processor.selectedBand = selection;
-                processor.bandQ.front() = c.code;
-                processor.bandQ.back() = c.code;
+                const auto codeOf = [&] (int cut) { return selection == cut ? other : c.code; };
+                set (ParamIDs::qGlobal, selection == 0 || selection == 7 ? c.code : other);
+                processor.bandQ.front() = codeOf (0);
+                processor.bandQ.back() = codeOf (7);
                 processBlocks (1);
                 EXPECT_EQ (processor.eq.getLowCutStages(), c.stages);
                 EXPECT_EQ (processor.eq.getHighCutStages(), c.stages);
             }
 }
 
-// A selected low cut keeps its own corner: the Freq knob's global value is not the cut's home.
-TEST_F (ProcessorEditState, SelectedLowCutKeepsItsOwnCornerFrequency)
+// A selected cut plays "freq_global" as its own parameter would hold it: inside its range, on its
+// step. Once deselected it plays its own corner again.
+TEST_F (ProcessorEditState, SelectedCutPlaysTheGlobalFrequencyInsideItsRange)
 {
-    set (ParamIDs::lowCutEnabled, 1.0f);
-    set (ParamIDs::lowCutFreq, 25.0f);
-    set (ParamIDs::freqGlobal, 1000.0f);
-    processor.bandQ.front() = 10.0f;   // 72 dB/oct: a 1 kHz corner would bury 200 Hz
-
-    for (const int selection : { -1, 0 })
-    {
-        SCOPED_TRACE (selection);
-        processor.selectedBand = selection;
-        EXPECT_NEAR (measureGainDb (200.0), outputStageDb(), 0.05);
-    }
-}
-
-TEST_F (ProcessorEditState, CutQParameterChangesReachTheSlopeCode)
-{
-    struct Case { const char* id; float value; size_t entry; };
-    const Case cases[] { { "lowcut_q", 1.5f, 0 }, { "lowcut_q", 0.5f, 0 }, { "highcut_q", 2.0f, 7 }, { "highcut_q", 0.6f, 7 } };
+    struct Case { int cut; float global; float own; float played; };
+    const Case cases[] {
+        { 0, 100.0f, 25.0f, 100.0f }, { 0, 1000.0f, 25.0f, 500.0f }, { 0, 20.0f, 300.0f, 20.0f },
+        { 7, 5003.0f, 16000.0f, 5000.0f }, { 7, 500.0f, 16000.0f, 1000.0f }, { 7, 20000.0f, 3000.0f, 20000.0f },
+        { -1, 1000.0f, 25.0f, 25.0f },
+    };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.id) + " " + juce::String (c.value));
-        processor.bandQ[c.entry] = 6.04f;
-        set (c.id, c.value);
-        EXPECT_FLOAT_EQ (processor.bandQ[c.entry].load(), get (c.id));
+        SCOPED_TRACE (juce::String (c.cut) + " " + juce::String (c.global));
+        const auto cut = c.cut < 0 ? 0 : c.cut;
+        set (cut == 0 ? ParamIDs::lowCutFreq : ParamIDs::highCutFreq, c.own);
+        set (ParamIDs::freqGlobal, c.global);
+        processor.selectedBand = c.cut;
+        processor.updateEQFromParameters();
+        EXPECT_FLOAT_EQ (cut == 0 ? processor.eq.lowCutFreq : processor.eq.highCutFreq, c.played);
+
+        processor.selectedBand = 3;
+        processor.updateEQFromParameters();
+        EXPECT_FLOAT_EQ (cut == 0 ? processor.eq.lowCutFreq : processor.eq.highCutFreq, c.own);
     }
 
-    // And the audio follows: a host automating "lowcut_q" to 1.5 gets two stages.
-    set (ParamIDs::lowCutEnabled, 1.0f);
-    set (ParamIDs::lowCutQ, 1.5f);
-    processBlocks (1);
-    EXPECT_EQ (processor.eq.getLowCutStages(), 2);
+}
+
+// The framework's first notification after construction, and a host re-sending the value it
+// already holds, carry no change: the slope code the window set must survive them.
+TEST_F (ProcessorEditState, CutQParameterIsAdoptedOnlyWhenItReallyChanges)
+{
+    struct Case { const juce::String& id; size_t entry; };
+    for (const auto& c : { Case { ParamIDs::lowCutQ, 0 }, Case { ParamIDs::highCutQ, 7 } })
+    {
+        SCOPED_TRACE (c.id);
+        QUORRELAudioProcessor fresh;
+        fresh.bandQ[c.entry] = 6.04f;
+        auto* parameter = fresh.apvts.getParameter (c.id);
+
+        parameter->setValueNotifyingHost (parameter->getValue());
+        EXPECT_FLOAT_EQ (fresh.bandQ[c.entry].load(), 6.04f);
+
+        ParameterAccess::write (fresh.apvts, c.id, 1.5f);
+        EXPECT_FLOAT_EQ (fresh.bandQ[c.entry].load(), 1.5f);
+
+        fresh.bandQ[c.entry] = 8.02f;
+        ParameterAccess::write (fresh.apvts, c.id, 1.5f);
+        parameter->setValueNotifyingHost (parameter->getValue());
+        EXPECT_FLOAT_EQ (fresh.bandQ[c.entry].load(), 8.02f);
+    }
 }
 
 TEST_F (ProcessorEditState, SelectedBandIsProcessedFromTheGlobalTrio)

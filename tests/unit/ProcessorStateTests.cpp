@@ -69,7 +69,7 @@ protected:
     }
 };
 
-TEST_F (ProcessorState, RoundTripRestoresEveryValueBitForBitAndKeepsTheSelection)
+TEST_F (ProcessorState, RoundTripRestoresEveryValueBitForBitAndLeavesNoSelection)
 {
     makeEveryValueUnusual (processor);
     const auto blob = save (processor);
@@ -79,8 +79,33 @@ TEST_F (ProcessorState, RoundTripRestoresEveryValueBitForBitAndKeepsTheSelection
     restore (fresh, blob);
 
     EXPECT_EQ (snapshot (fresh), snapshot (processor));
-    EXPECT_EQ (fresh.selectedBand.load(), 4);
+    EXPECT_EQ (fresh.selectedBand.load(), -1);
     EXPECT_EQ (save (fresh), blob);
+}
+
+// The saved trio may belong to another element than the one selected where the blob lands.
+TEST_F (ProcessorState, RestoreIntoASelectionPlaysWhatWasSaved)
+{
+    set (ParamIDs::band3Gain, 6.0f);
+    set (ParamIDs::gainGlobal, -12.0f);
+    set (ParamIDs::lowCutEnabled, 1.0f);
+    set (ParamIDs::lowCutFreq, 30.0f);
+    set (ParamIDs::freqGlobal, 400.0f);
+    const auto blob = save (processor);
+
+    for (const int selected : { 3, 0 })
+    {
+        SCOPED_TRACE (selected);
+        QUORRELAudioProcessor target;
+        target.prepareToPlay (sampleRate, blockSize);
+        target.selectedBand = selected;
+        restore (target, blob);
+
+        EXPECT_EQ (target.selectedBand.load(), -1);
+        target.updateEQFromParameters();
+        EXPECT_FLOAT_EQ (target.eq.gain[2], 6.0f);
+        EXPECT_FLOAT_EQ (target.eq.lowCutFreq, 30.0f);
+    }
 }
 
 TEST_F (ProcessorState, BlobIsTheFrameworkEnvelopeWithTheExtraAttributesInOrder)

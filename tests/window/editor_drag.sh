@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # The standalone in a real X window: the editor is drawn at 694 x 606 with its panel, a real
-# pointer drag on band 3's handle moves it, and hovering a knob shows its value bubble.
-#   bash editor_drag.sh <standalone-exe> <output-dir>
+# pointer drag on band 3's handle moves it, hovering a knob shows its value bubble, and after a
+# drag of the low cut the Freq knob's bubble names the frequency the cut was dragged to.
+#   bash editor_drag.sh <standalone-exe> <output-dir> <bubble-renderer>
+# The bubble renderer (QuorrelBubbleRender) draws the Freq bubble for given frequencies, which is
+# how the bubble on the screen is read.
 # Starts its own X server and audio device (an ALSA null device in a private HOME, so the
 # processor is prepared), keeps its screenshots in <output-dir>, and ends everything it started.
 set -euo pipefail
 
 app=$1
 out=$2
+render=$3
 mkdir -p "$out"
 
 # ImageMagick's convert, whatever else may be called that on the PATH.
@@ -38,6 +42,7 @@ fail()
 }
 
 [ -x "$app" ] || fail "no standalone at $app"
+[ -x "$render" ] || fail "no bubble renderer at $render"
 [ -f "$panel_picture" ] || fail "no panel picture at $panel_picture"
 
 # A display number nobody uses, picked from this shell's pid.
@@ -124,6 +129,21 @@ def band3_handle():
     y = DISPLAY_Y + 10 + 197 * 0.5
     return int(x), int(y)
 
+def low_cut_handle():
+    # At 25 Hz, 6 px right of its frequency, on the 0 dB line.
+    x = DISPLAY_X + 10 + 465 * math.log(25 / 20) / math.log(1000) + 6
+    y = DISPLAY_Y + 10 + 197 * 0.5
+    return int(round(x)), int(y)
+
+def dragged_cut_hz(display_x):
+    # The frequency under the pointer, held inside the low cut's 20 to 500 Hz on its 1 Hz steps.
+    x = min(max(display_x, 20.5), 465 + 10 - 15)
+    return min(max(round(20 * 1000 ** ((x - 10) / 465)), 20), 500)
+
+def text_mask(image, left, top, width, height):
+    # The bubble's white lettering, apart from its dark ground and whatever shows through it.
+    return [luminance(pixel(image, left + x, top + y)) > 175 for y in range(height) for x in range(width)]
+
 def locate(shot, panel):
     # The editor's origin in the window: where the panel picture fits best. The standalone may
     # put a title and a notification bar above the editor and a border round it.
@@ -163,6 +183,27 @@ elif mode == 'bubble':
     if luminance(centre) > 140:
         sys.exit('no value bubble above the Gain knob (%s)' % (centre,))
     print('bubble shown')
+elif mode == 'low_cut':
+    print(*low_cut_handle(), dragged_cut_hz(int(sys.argv[2])))
+elif mode == 'names':
+    # Which of the rendered Freq bubbles the one on the screen is: its lettering, pixel for pixel.
+    shot = load(sys.argv[2])
+    ox, oy = int(sys.argv[3]), int(sys.argv[4])
+    rendered_dir, expected = sys.argv[6], sys.argv[7]
+    scores = {}
+    for line in open(sys.argv[5]):
+        hz, x, y, w, h = line.split()
+        x, y, w, h = int(x), int(y), int(w), int(h)
+        on_screen = text_mask(shot, ox + x, oy + y, w, h)
+        drawn = load('%s/freq_bubble_%s.ppm' % (rendered_dir, hz))
+        reference = text_mask(drawn, 0, 0, w, h)
+        lettering = sum(1 for a, b in zip(on_screen, reference) if a or b)
+        scores[hz] = sum(1 for a, b in zip(on_screen, reference) if a != b) / max(lettering, 1)
+    best = min(scores, key=scores.get)
+    if best != expected or scores[best] > 0.2:
+        sys.exit('the Freq bubble reads as %s Hz (mismatch %.2f), not the %s Hz the cut was dragged to; all: %s'
+                 % (best, scores[best], expected, ', '.join('%s %.2f' % kv for kv in sorted(scores.items()))))
+    print('%s Hz (mismatch %.2f, next best %.2f)' % (best, scores[best], sorted(scores.values())[1]))
 elif mode == 'moved':
     before, after = load(sys.argv[2]), load(sys.argv[3])
     ox, oy, fx, fy, tx, ty = (int(v) for v in sys.argv[4:10])
@@ -207,4 +248,27 @@ cp "$work/after.png" "$out/editor_drag_after.png"
 
 changes=$(python3 "$work/check.py" moved "$work/before.ppm" "$work/after.ppm" "$ox" "$oy" "$hx" "$hy" $((hx + dx)) $((hy + dy))) \
     || fail "band 3 did not move"
-echo "editor_drag: band 3 moved (mean change $changes); screenshots in $out"
+echo "editor_drag: band 3 moved (mean change $changes)"
+
+# The low cut: press its handle (which selects it), drag it right to about 200 Hz, let go, then
+# point at the Freq knob. Its bubble names the frequency the selected cut plays: where it was dragged.
+cut_to=165   # display x of 200 Hz
+read -r lx ly cut_hz < <(python3 "$work/check.py" low_cut "$cut_to")
+cx=$((X + ox + lx))
+cy=$((Y + oy + ly))
+xdotool mousemove "$cx" "$cy" sleep 0.3 mousedown 1 sleep 0.2 \
+    mousemove $((cx + 10)) "$cy" sleep 0.1 \
+    mousemove $((X + ox + 108 + cut_to)) "$cy" sleep 0.3 mouseup 1 sleep 0.2 \
+    mousemove $((X + ox + 296)) $((Y + oy + 223))
+sleep 0.5
+shoot freq_bubble
+cp "$work/freq_bubble.png" "$out/editor_drag_freq_bubble.png"
+
+# The bubble as it reads for frequencies around the target, and for the cut's old 25 Hz.
+candidates="25"
+for ((hz = cut_hz - 3; hz <= cut_hz + 3; hz++)); do candidates="$candidates $hz"; done
+# shellcheck disable=SC2086
+env -u DISPLAY "$render" "$work" $candidates > "$work/bubbles.txt" || fail "the bubble renderer failed"
+names=$(python3 "$work/check.py" names "$work/freq_bubble.ppm" "$ox" "$oy" "$work/bubbles.txt" "$work" "$cut_hz") \
+    || fail "the Freq bubble does not name the low cut's new frequency"
+echo "editor_drag: after the low cut's drag the Freq bubble names $names; screenshots in $out"

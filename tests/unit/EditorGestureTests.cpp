@@ -1,0 +1,135 @@
+#include "EditorTestSupport.h"
+
+#include <functional>
+#include "support/GestureRecorder.h"
+
+using namespace EditorTest;
+
+namespace
+{
+// Every edit the window makes, as a host sees it: one gesture per parameter at a time, each
+// begin with its end, and every value written while its gesture is open.
+class EditorGestures : public Fixture
+{
+protected:
+    void TearDown() override
+    {
+        Fixture::TearDown();
+        recorder.reset();
+    }
+
+    void expectCleanGestures()
+    {
+        EXPECT_TRUE (recorder->nested.empty()) << "nested: " << recorder->nested.front();
+        EXPECT_TRUE (recorder->unmatchedEnds.empty()) << "ended unopened: " << recorder->unmatchedEnds.front();
+        EXPECT_TRUE (recorder->stillOpen().empty()) << "left open: " << recorder->stillOpen().front();
+        EXPECT_TRUE (recorder->writesOutside.empty()) << "written outside a gesture: " << recorder->writesOutside.front();
+        EXPECT_FALSE (recorder->events.empty());
+    }
+
+    // Pointer steps on the display.
+    void press (int handle)
+    {
+        handleAt = editor->eqGraph.getHandlePosition (handle);
+        editor->eqGraph.mouseDown (pointerEvent (editor->eqGraph, handleAt, juce::ModifierKeys::leftButtonModifier, handleAt));
+    }
+
+    void drag (juce::Point<float> by)
+    {
+        editor->eqGraph.mouseDrag (pointerEvent (editor->eqGraph, handleAt + by, juce::ModifierKeys::leftButtonModifier, handleAt));
+    }
+
+    void release (juce::ModifierKeys mods = {}) { editor->eqGraph.mouseUp (pointerEvent (editor->eqGraph, handleAt, mods, handleAt)); }
+
+    // Pointer steps on a knob: press in its middle and move up.
+    void grab (juce::Slider& knob)
+    {
+        knobCentre = knob.getLocalBounds().getCentre().toFloat();
+        knob.mouseDown (pointerEvent (knob, knobCentre, juce::ModifierKeys::leftButtonModifier, knobCentre));
+    }
+
+    void move (juce::Slider& knob, float up)
+    {
+        knob.mouseDrag (pointerEvent (knob, knobCentre - juce::Point<float> (0.0f, up), juce::ModifierKeys::leftButtonModifier, knobCentre));
+    }
+
+    void letGo (juce::Slider& knob) { knob.mouseUp (pointerEvent (knob, knobCentre, {}, knobCentre)); }
+
+    void turnWithThePointer (juce::Slider& knob, float up)
+    {
+        grab (knob);
+        move (knob, up * 0.5f);
+        move (knob, up);
+        letGo (knob);
+    }
+
+    std::unique_ptr<GestureRecorder> recorder;
+    juce::Point<float> handleAt, knobCentre;
+};
+} // namespace
+
+TEST_F (EditorGestures, EveryEditOfTheWindowIsOneGesturePerParameter)
+{
+    struct Edit
+    {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Edit edits[] {
+        { "press, drag and release band 3", [&] { press (3); drag ({ 20.0f, -15.0f }); drag ({ 40.0f, -30.0f }); release(); } },
+        { "press, drag and release the low cut", [&] { press (0); drag ({ 30.0f, -10.0f }); drag ({ 60.0f, 5.0f }); release(); } },
+        { "press band 5 after the low cut", [&] { press (5); release(); } },
+        { "Alt-reset band 4 after a drag", [&] { press (4); drag ({ -20.0f, 20.0f }); release (juce::ModifierKeys::altModifier); } },
+        { "Alt-click the high cut", [&] { press (7); release (juce::ModifierKeys::altModifier); } },
+        { "click band 1 into a shelf", [&] { press (1); release(); } },
+        { "a press whose release never came", [&] { press (2); drag ({ 10.0f, -10.0f }); press (6); release(); } },
+        { "Gain knob with band 6", [&] { editor->timerCallback(); turnWithThePointer (editor->gainSlider, 40.0f); } },
+        { "Freq knob with band 6", [&] { turnWithThePointer (editor->freqSlider, -60.0f); } },
+        { "Q knob with band 6", [&] { turnWithThePointer (editor->qSlider, 30.0f); } },
+        { "Freq knob with the low cut, past its range", [&] { press (0); release(); turnWithThePointer (editor->freqSlider, 120.0f); } },
+        { "Q knob with the low cut", [&] { turnWithThePointer (editor->qSlider, 50.0f); } },
+        { "Tone knob", [&] { turnWithThePointer (editor->toneSlider, 25.0f); } },
+        { "double-click the Freq knob with band 2", [&] {
+              press (2);
+              release();
+              editor->freqSlider.mouseDoubleClick (pointerEvent (editor->freqSlider, {}, juce::ModifierKeys::leftButtonModifier));
+          } },
+    };
+
+    for (const auto& edit : edits)
+    {
+        SCOPED_TRACE (edit.name);
+        recorder = std::make_unique<GestureRecorder> (processor);
+        edit.make();
+        expectCleanGestures();
+    }
+}
+
+TEST_F (EditorGestures, ClosingTheWindowMidEditEndsEveryGestureOpenedForIt)
+{
+    struct Edit
+    {
+        const char* name;
+        std::function<void()> start;
+    };
+    const Edit edits[] {
+        { "mid-drag of a band", [&] { press (5); drag ({ 15.0f, -25.0f }); } },
+        { "mid-drag of the high cut", [&] { press (7); drag ({ -25.0f, 0.0f }); } },
+        { "mid-turn of the Gain knob", [&] { press (3); release(); editor->timerCallback(); grab (editor->gainSlider); move (editor->gainSlider, 30.0f); } },
+        { "mid-turn of the Freq knob on the low cut", [&] { press (0); release(); grab (editor->freqSlider); move (editor->freqSlider, 30.0f); } },
+        { "mid-turn of the Tone knob", [&] { grab (editor->toneSlider); move (editor->toneSlider, -30.0f); } },
+    };
+
+    for (const auto& edit : edits)
+    {
+        SCOPED_TRACE (edit.name);
+        editor = std::make_unique<Editor> (processor);
+        recorder = std::make_unique<GestureRecorder> (processor);
+
+        edit.start();
+        ASSERT_FALSE (recorder->stillOpen().empty());
+        editor.reset();
+
+        expectCleanGestures();
+    }
+}
