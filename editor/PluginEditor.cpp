@@ -100,7 +100,8 @@ QUORRELAudioProcessorEditor::QUORRELAudioProcessorEditor (QUORRELAudioProcessor&
     glowOverlay->setMask (glowMaskImage);
     glowOverlay->setInterceptsMouseClicks (false, false);
     addAndMakeVisible (*glowOverlay);
-    glowOverlay->setBounds (0, 0, Layout::windowWidth, Layout::fallbackWindowHeight);
+    // The window's own bounds: a taller overlay would centre the mask a row below the panel.
+    glowOverlay->setBounds (getLocalBounds());
     glowOverlay->toFront (false);
     glowOverlay->triggerPulse();
 
