@@ -191,6 +191,7 @@ void GlowOverlay::setMask (const juce::Image& mask)
     maskImage = mask;
     maskReady = false;
     frameValid = false;
+    repaints.forget();
 }
 
 void GlowOverlay::triggerPulse()
@@ -248,11 +249,29 @@ void GlowOverlay::timerCallback()
     const auto coefficient = glowLevel > target ? settings.fallCoefficient : settings.riseCoefficient;
     glowLevel += (target - glowLevel) * coefficient;
 
-    repaint();
+    if (repaints.needsRepaint (currentInputs()))
+        repaintLitArea();
+}
+
+void GlowOverlay::repaintLitArea()
+{
+    // Inside the cleared core the frame is transparent (and never drawn), so the rest will do.
+    if (maskNeedsPreparing() || ! hasPreparedMask())
+    {
+        repaint();
+        return;
+    }
+
+    juce::RectangleList<int> area (getLocalBounds());
+    area.subtract (cutOutCore);
+    for (const auto& rectangle : area)
+        repaint (rectangle);
 }
 
 void GlowOverlay::paint (juce::Graphics& g)
 {
+    repaints.painted (currentInputs());
+
     if (glowLevel < visibleLevel && spotLevel < visibleLevel)
         return;
     if (! renderImage.isValid())
@@ -319,6 +338,7 @@ void GlowOverlay::resized()
     {
         renderImage = makeImage (juce::Image::ARGB, getWidth(), getHeight(), true);
         frameValid = false;
+        repaints.forget();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/RepaintTracker.h"
 
 struct GlowSettings
 {
@@ -70,6 +71,7 @@ private:
     };
 
     [[nodiscard]] FrameInputs currentInputs() const noexcept;
+    void repaintLitArea();
     [[nodiscard]] bool hasPreparedMask() const noexcept;
     [[nodiscard]] bool maskNeedsPreparing() const noexcept;
     [[nodiscard]] juce::ColourGradient glowGradient (const FrameInputs& inputs) const;
@@ -94,6 +96,9 @@ private:
     // Whether the render image holds the masked frame of lastInputs; a new mask or size ends it.
     FrameInputs lastInputs;
     bool frameValid = false;
+
+    // The window is repainted only where light can show, and only when the frame changed.
+    RepaintTracker<FrameInputs> repaints;
 
     // Read off the prepared mask: where it lets any light through, the runs of pixels on its soft
     // edge and the largest rectangle it clears. Each frame is drawn only where light can show and

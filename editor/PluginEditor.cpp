@@ -3,6 +3,7 @@
 #include <cmath>
 #include "BinaryData.h"
 #include "editor/Layout.h"
+#include "editor/WholeChildRepaints.h"
 #include "engine/SlopeCode.h"
 #include "processor/ParamIDs.h"
 #include "processor/ParameterAccess.h"
@@ -53,7 +54,9 @@ QUORRELAudioProcessorEditor::QUORRELAudioProcessorEditor (QUORRELAudioProcessor&
       processor (processorToEdit),
       eqGraph (processorToEdit),
       presetMenu (processorToEdit),
-      logoLink (LogoLinkComponent::productPageUrl())
+      logoLink (LogoLinkComponent::productPageUrl()),
+      live (processorToEdit.apvts),
+      background (windowFillColour)
 {
     backgroundImage = loadPicture (BinaryData::QUORREL_Ui_Change_BG_4_png, BinaryData::QUORREL_Ui_Change_BG_4_pngSize);
     extendedBackgroundImage = loadPicture (BinaryData::QUORREL_Ui_Change_BG_5_extended_png,
@@ -104,6 +107,9 @@ QUORRELAudioProcessorEditor::QUORRELAudioProcessorEditor (QUORRELAudioProcessor&
     glowOverlay->setBounds (getLocalBounds());
     glowOverlay->toFront (false);
     glowOverlay->triggerPulse();
+
+    // The overlay only ever copies its frame, so it alone may be repainted in part.
+    setCachedComponentImage (new WholeChildRepaints (*this, { glowOverlay.get() }));
 
     startTimer (refreshPeriodMs);
 }
@@ -160,10 +166,14 @@ const juce::Image& QUORRELAudioProcessorEditor::getCurrentBackground() const noe
 
 void QUORRELAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (windowFillColour);
+    const auto& picture = getCurrentBackground();
+    backgroundRepaints.painted (&picture);
+    drawBackground (g, picture);
+}
 
-    if (const auto& picture = getCurrentBackground(); picture.isValid())
-        g.drawImage (picture, getLocalBounds().toFloat(), juce::RectanglePlacement::fillDestination);
+void QUORRELAudioProcessorEditor::drawBackground (juce::Graphics& g, const juce::Image& picture)
+{
+    background.draw (g, picture, getLocalBounds());
 }
 
 void QUORRELAudioProcessorEditor::resized()
@@ -197,10 +207,14 @@ void QUORRELAudioProcessorEditor::timerCallback()
 
     updateScale();
 
+    // Whatever chose another picture (the scale, a selection made anywhere), the window shows it.
+    if (backgroundRepaints.needsRepaint (&getCurrentBackground()))
+        repaint();
+
     const auto& apvts = processor.apvts;
-    const float gain = ParameterAccess::read (apvts, ParamIDs::gainGlobal);
-    const float frequency = ParameterAccess::read (apvts, ParamIDs::freqGlobal);
-    const float q = ParameterAccess::read (apvts, ParamIDs::qGlobal);
+    const float gain = live.gainGlobal();
+    const float frequency = live.freqGlobal();
+    const float q = live.qGlobal();
     syncKnobs (selected, gain, frequency, q);
 
     if (const bool bandSelected = isBand (selected); gainSlider.isEnabled() != bandSelected)
@@ -211,11 +225,11 @@ void QUORRELAudioProcessorEditor::timerCallback()
     // Gain and frequency read exactly as the host shows these parameters, so they share its text.
     updateKnobBubble (gainValueLabel, gainSlider, ! dragging, [&] { return valueTextOf (apvts, ParamIDs::gainGlobal); });
     updateKnobBubble (freqValueLabel, freqSlider, ! dragging, [&] { return valueTextOf (apvts, ParamIDs::freqGlobal); });
-    updateKnobBubble (toneValueLabel, toneSlider, true, [&] { return toneText (ParameterAccess::read (apvts, ParamIDs::tone)); });
+    updateKnobBubble (toneValueLabel, toneSlider, true, [&] { return toneText (live.tone()); });
     updateGraphLabel();
 
     followSelectionOrFeedGlow (selected);
-    eqGraph.repaint();
+    eqGraph.repaintIfChanged();
 }
 
 void QUORRELAudioProcessorEditor::updateScale()
@@ -223,7 +237,7 @@ void QUORRELAudioProcessorEditor::updateScale()
     bool anyBeyondNormal = false;
 
     for (int band = 1; band <= 6; ++band)
-        anyBeyondNormal = anyBeyondNormal || std::abs (ParameterAccess::read (processor.apvts, ParamIDs::bandGain (band))) >= Layout::normalGainRangeDb;
+        anyBeyondNormal = anyBeyondNormal || std::abs (live.bandGain (band)) >= Layout::normalGainRangeDb;
 
     if (anyBeyondNormal == extendedScale)
         return;

@@ -4,9 +4,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "editor/EQGraphComponent.h"
 #include "editor/GlowOverlay.h"
+#include "editor/LiveParameters.h"
 #include "editor/LogoLinkComponent.h"
 #include "editor/NeomorphicLookAndFeel.h"
 #include "editor/PresetMenuComponent.h"
+#include "editor/RepaintTracker.h"
+#include "editor/ScaledBackground.h"
 
 class QUORRELAudioProcessor;
 
@@ -66,6 +69,9 @@ protected:
     /** True while the pointer is over the control or pressing it: its value bubble shows then. */
     [[nodiscard]] virtual bool isPointerEngaged (const juce::Component& control) const;
 
+    /** The window's fill and the chosen background picture, from the picture's scaled copy. */
+    virtual void drawBackground (juce::Graphics& g, const juce::Image& picture);
+
 private:
     void configureKnob (juce::Slider& knob, const juce::String& name, const juce::String& tooltip,
                         const juce::String& parameterID,
@@ -80,6 +86,10 @@ private:
     void followSelectionOrFeedGlow (int selected);
 
     [[nodiscard]] juce::String qBubbleText (int selected, float q) const;
+
+    LiveParameters live;
+    ScaledBackground background;
+    RepaintTracker<const juce::Image*> backgroundRepaints;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QUORRELAudioProcessorEditor)
 };
