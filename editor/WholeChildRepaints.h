@@ -4,28 +4,35 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
-    Widens every region a component or its children invalidate to the whole bounds of each child
-    the region touches, so a child is only ever repainted whole: the renderer's anti-aliased edges
-    and transformed pictures come out slightly differently when a clip cuts through them. Children
-    that draw the same pixels under any clip (plain image copies) are left as they are.
+    Makes every repaint of a component's children cover each child it touches whole, and never
+    lets a clip edge fall inside a child: the renderer's transformed pictures (and, the framework
+    warns, anti-aliased edges) come out slightly differently when a clip cuts through them, and a
+    child drawn inside one clip rectangle must give the pixels it gives when drawn on its own.
 
-    It sits in the component's cached-image slot, the one place every invalidation of the component
-    and its children passes through. It keeps no image and paints the component as usual.
+    Every region invalidated until the next paint is gathered, widened over the whole bounds of each
+    child it touches, and passed on as its maximal horizontal runs, row band by row band. However
+    the window then merges these rectangles, each of their edges lies on the border of the
+    gathered region, which no child straddles. Children that draw the same pixels under any clip
+    (plain image copies) are left out.
+
+    It sits in the component's cached-image slot, the one place every invalidation of the
+    component and its children passes through; it keeps no image and paints the component as usual.
 */
 class WholeChildRepaints final : public juce::CachedComponentImage
 {
 public:
     WholeChildRepaints (juce::Component& owner, std::vector<const juce::Component*> clipIndependentChildren);
 
-    void paint (juce::Graphics& g) override { owner.paintEntireComponent (g, false); }
-    bool invalidateAll() override { return true; }
+    void paint (juce::Graphics& g) override;
+    bool invalidateAll() override;
     bool invalidate (const juce::Rectangle<int>& area) override;
     void releaseResources() override {}
 
 private:
-    [[nodiscard]] bool isClipIndependent (const juce::Component* child) const;
+    void widenOverTouchedChildren();
 
     juce::Component& owner;
     std::vector<const juce::Component*> clipIndependent;
+    juce::RectangleList<int> gathered;   // since the last paint
     bool forwarding = false;
 };
