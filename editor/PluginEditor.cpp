@@ -108,8 +108,7 @@ QUORRELAudioProcessorEditor::QUORRELAudioProcessorEditor (QUORRELAudioProcessor&
     glowOverlay->toFront (false);
     glowOverlay->triggerPulse();
 
-    // The overlay only ever copies its frame, so it alone may be repainted in part.
-    setCachedComponentImage (new WholeChildRepaints (*this, { glowOverlay.get() }));
+    setCachedComponentImage (new WholeChildRepaints (*this, [this] (const juce::Component& child) { return drawsAlikeUnderAnyClip (child); }));
 
     startTimer (refreshPeriodMs);
 }
@@ -268,6 +267,14 @@ juce::String QUORRELAudioProcessorEditor::qBubbleText (int selected, float q) co
         return juce::String (SlopeCode::decibelsPerOctave (processor.bandQ[(size_t) selected].load())) + " dB/oct";
 
     return "Q: " + juce::String (q, 2);
+}
+
+bool QUORRELAudioProcessorEditor::drawsAlikeUnderAnyClip (const juce::Component& child) const
+{
+    // The glow only copies its frame; the logo link and the closed menu draw nothing (the
+    // background shows the caret).
+    return &child == glowOverlay.get() || &child == &logoLink
+        || (&child == &presetMenu && ! presetMenu.getIsOpen() && ! presetMenu.showClosedImage);
 }
 
 bool QUORRELAudioProcessorEditor::isPointerEngaged (const juce::Component& control) const

@@ -86,6 +86,8 @@ private:
     void followSelectionOrFeedGlow (int selected);
 
     [[nodiscard]] juce::String qBubbleText (int selected, float q) const;
+    /** Whether a child gives the same pixels whatever clip it is painted through. */
+    [[nodiscard]] bool drawsAlikeUnderAnyClip (const juce::Component& child) const;
 
     LiveParameters live;
     ScaledBackground background;

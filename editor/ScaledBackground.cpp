@@ -34,7 +34,8 @@ const juce::Image& ScaledBackground::scaledCopyOf (const juce::Image& picture, j
         if (copy.picture == picture)
             return copy.scaled;
 
-    juce::Image scaled (juce::Image::ARGB, (int) std::ceil ((float) bounds.getWidth() * scale),
+    // The fill makes it opaque, so it is kept without alpha: copied, not blended, when drawn.
+    juce::Image scaled (juce::Image::RGB, (int) std::ceil ((float) bounds.getWidth() * scale),
                         (int) std::ceil ((float) bounds.getHeight() * scale), true, juce::SoftwareImageType());
     {
         juce::Graphics g (scaled);

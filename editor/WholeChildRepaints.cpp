@@ -41,8 +41,8 @@ std::vector<juce::Rectangle<int>> rowBandRuns (const juce::RectangleList<int>& r
 }
 } // namespace
 
-WholeChildRepaints::WholeChildRepaints (juce::Component& c, std::vector<const juce::Component*> clipIndependentChildren)
-    : owner (c), clipIndependent (std::move (clipIndependentChildren))
+WholeChildRepaints::WholeChildRepaints (juce::Component& c, ClipIndependence clipIndependence)
+    : owner (c), isClipIndependent (std::move (clipIndependence))
 {
 }
 
@@ -83,9 +83,9 @@ void WholeChildRepaints::widenOverTouchedChildren()
         for (const auto* child : owner.getChildren())
         {
             const auto bounds = child->getBounds().getIntersection (owner.getLocalBounds());
-            const bool independent = std::find (clipIndependent.begin(), clipIndependent.end(), child) != clipIndependent.end();
 
-            if (child->isVisible() && ! independent && gathered.intersectsRectangle (bounds) && ! gathered.containsRectangle (bounds))
+            if (child->isVisible() && ! isClipIndependent (*child) && gathered.intersectsRectangle (bounds)
+                && ! gathered.containsRectangle (bounds))
             {
                 gathered.add (bounds);
                 widened = true;

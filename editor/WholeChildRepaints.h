@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
@@ -13,7 +13,7 @@
     child it touches, and passed on as its maximal horizontal runs, row band by row band. However
     the window then merges these rectangles, each of their edges lies on the border of the
     gathered region, which no child straddles. Children that draw the same pixels under any clip
-    (plain image copies) are left out.
+    (plain image copies, or nothing) are left out.
 
     It sits in the component's cached-image slot, the one place every invalidation of the
     component and its children passes through; it keeps no image and paints the component as usual.
@@ -21,7 +21,10 @@
 class WholeChildRepaints final : public juce::CachedComponentImage
 {
 public:
-    WholeChildRepaints (juce::Component& owner, std::vector<const juce::Component*> clipIndependentChildren);
+    /** Says whether a child draws the same pixels under any clip at the moment. */
+    using ClipIndependence = std::function<bool (const juce::Component& child)>;
+
+    WholeChildRepaints (juce::Component& owner, ClipIndependence isClipIndependent);
 
     void paint (juce::Graphics& g) override;
     bool invalidateAll() override;
@@ -32,7 +35,7 @@ private:
     void widenOverTouchedChildren();
 
     juce::Component& owner;
-    std::vector<const juce::Component*> clipIndependent;
+    ClipIndependence isClipIndependent;
     juce::RectangleList<int> gathered;   // since the last paint
     bool forwarding = false;
 };
