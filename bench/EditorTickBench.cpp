@@ -1,7 +1,6 @@
 #include "Ratio.h"
 
 #include <benchmark/benchmark.h>
-#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -15,6 +14,7 @@
 #include "processor/PluginProcessor.h"
 #include "support/DrivenEditor.h"
 #include "support/PointerEvent.h"
+#include "support/TonePlayer.h"
 #include "support/WindowFrame.h"
 
 // The window's 33 ms tick on the message thread, whole: the editor's timer, the glow's timer,
@@ -30,15 +30,21 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr double tickSeconds = 0.033;
 
+/** Prepared as a host leaves it, with two bands and the tone away from neutral. */
+void prepareWithACurve (QUORRELAudioProcessor& processor)
+{
+    processor.setRateAndBufferSizeDetails (sampleRate, 512);
+    processor.prepareToPlay (sampleRate, 512);
+    ParameterAccess::write (processor.apvts, ParamIDs::band2Gain, 6.0f);
+    ParameterAccess::write (processor.apvts, ParamIDs::band5Gain, -4.0f);
+    ParameterAccess::write (processor.apvts, ParamIDs::tone, 0.7f);
+}
+
 struct DisplayAndGlow
 {
     DisplayAndGlow()
     {
-        processor.setRateAndBufferSizeDetails (sampleRate, 512);
-        processor.prepareToPlay (sampleRate, 512);
-        ParameterAccess::write (processor.apvts, ParamIDs::band2Gain, 6.0f);
-        ParameterAccess::write (processor.apvts, ParamIDs::band5Gain, -4.0f);
-        ParameterAccess::write (processor.apvts, ParamIDs::tone, 0.7f);
+        prepareWithACurve (processor);
 
         // Built after preparing: the display's meter takes the processor's rate at construction.
         graph = std::make_unique<EQGraphComponent> (processor);
@@ -200,11 +206,7 @@ struct Window
 {
     Window()
     {
-        processor.setRateAndBufferSizeDetails (sampleRate, 512);
-        processor.prepareToPlay (sampleRate, 512);
-        ParameterAccess::write (processor.apvts, ParamIDs::band2Gain, 6.0f);
-        ParameterAccess::write (processor.apvts, ParamIDs::band5Gain, -4.0f);
-        ParameterAccess::write (processor.apvts, ParamIDs::tone, 0.7f);
+        prepareWithACurve (processor);
 
         editor = std::make_unique<DrivenEditor> (processor);
         editor->setVisible (true);
@@ -225,21 +227,8 @@ struct Window
         frame->paintInvalidated();
     }
 
-    /** Three blocks of a tone with some noise, about what the audio thread plays in a tick. */
-    void play (float level)
-    {
-        for (int b = 0; b < 3; ++b)
-        {
-            for (int i = 0; i < block.getNumSamples(); ++i)
-            {
-                const auto s = level * (0.3f * (float) std::sin (phase) + 0.05f * random.nextFloat());
-                phase += juce::MathConstants<double>::twoPi * 440.0 / sampleRate;
-                block.setSample (0, i, s);
-                block.setSample (1, i, s);
-            }
-            processor.processBlock (block, midi);
-        }
-    }
+    /** About what the audio thread plays in a tick. */
+    void play (float level) { player.play (3, level); }
 
     /** Silent long enough for the opening pulse to fade, the spot to settle and the spectra to fall quiet. */
     void settleSilent()
@@ -272,10 +261,7 @@ struct Window
     QUORRELAudioProcessor processor;
     std::unique_ptr<DrivenEditor> editor;
     std::unique_ptr<WindowFrame> frame;
-    juce::AudioBuffer<float> block { 2, 512 };
-    juce::MidiBuffer midi;
-    juce::Random random { 5 };
-    double phase = 0.0;
+    TonePlayer player { processor, sampleRate, 440.0 };
     juce::Point<float> grabbed;
     int ranAfterInvalidation = 0;
 };

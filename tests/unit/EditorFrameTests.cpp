@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <vector>
+#include "support/TonePlayer.h"
 #include "support/WindowFrame.h"
 
 using namespace EditorTest;
@@ -56,23 +57,6 @@ protected:
         EXPECT_EQ (differing, 0) << step << ", tick " << tickNumber << ": first at " << first.x << ", " << first.y;
     }
 
-    void pushSignal (int blocks, float level = 1.0f)
-    {
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-        for (int b = 0; b < blocks; ++b)
-        {
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-            {
-                const auto s = level * (0.4f * (float) std::sin (phase) + 0.05f * random.nextFloat());
-                phase += juce::MathConstants<double>::twoPi * 700.0 / sampleRate;
-                buffer.setSample (0, i, s);
-                buffer.setSample (1, i, s);
-            }
-            processor.processBlock (buffer, midi);
-        }
-    }
-
     void pointer (void (juce::Component::*handler) (const juce::MouseEvent&), juce::Point<float> at, juce::Point<float> pressedAt = {})
     {
         const auto mods = handler == &juce::Component::mouseMove || handler == &juce::Component::mouseUp
@@ -81,8 +65,7 @@ protected:
     }
 
     std::unique_ptr<WindowFrame> frame;
-    double phase = 0.0;
-    juce::Random random { 17 };
+    TonePlayer player { processor, sampleRate, 700.0 };
 };
 
 TEST_P (WindowPictures, EveryFrameIsWhatDrawingItAllAfreshGives)
@@ -124,10 +107,10 @@ TEST_P (WindowPictures, EveryFrameIsWhatDrawingItAllAfreshGives)
         { "scale back to 18 dB", [&] { set (ParamIDs::band4Gain, 0.0f); } },
     };
     for (int i = 0; i < 14; ++i)
-        steps.push_back ({ "signal: the glow breathes, the spectra move", [&] { pushSignal (3); } });
+        steps.push_back ({ "signal: the glow breathes, the spectra move", [&] { player.play (3, 1.0f); } });
     steps.push_back ({ "pointer moves the spot", [&] { editor->glowOverlay->setSpotPosition (0.9f, 0.1f); } });
     for (int i = 0; i < 30; ++i)
-        steps.push_back ({ "silence: the glow fades", [&] { pushSignal (3, 0.0f); } });
+        steps.push_back ({ "silence: the glow fades", [&] { player.play (3, 0.0f); } });
     steps.push_back ({ "the spot settles", [] {}, 150 });
     // Settled: the window paints an uncovered corner while the spot is away; it is back by the
     // next tick, so only that corner saw the other frame.
