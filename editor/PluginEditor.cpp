@@ -108,7 +108,8 @@ QUORRELAudioProcessorEditor::QUORRELAudioProcessorEditor (QUORRELAudioProcessor&
     glowOverlay->toFront (false);
     glowOverlay->triggerPulse();
 
-    setCachedComponentImage (new WholeChildRepaints (*this, [this] (const juce::Component& child) { return drawsAlikeUnderAnyClip (child); }));
+    setCachedComponentImage (new WholeChildRepaints (*this, [this] (const juce::Component& child)
+                                                     { return drawsAlikeUnderAnyClip (child); }));
 
     startTimer (refreshPeriodMs);
 }
@@ -118,6 +119,8 @@ QUORRELAudioProcessorEditor::~QUORRELAudioProcessorEditor()
     // Once this returns, no "q_global" callback is running or can start on any thread.
     processor.apvts.removeParameterListener (ParamIDs::qGlobal, this);
     stopTimer();
+    // Its judgement reads members that are about to go.
+    setCachedComponentImage (nullptr);
 
     for (auto* knob : { &qSlider, &gainSlider, &freqSlider })
         knob->removeListener (this);
