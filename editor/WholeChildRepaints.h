@@ -5,9 +5,10 @@
 
 /**
     Makes every repaint of a component's children cover each child it touches whole, and never
-    lets a clip edge fall inside a child: the renderer's transformed pictures (and, the framework
-    warns, anti-aliased edges) come out slightly differently when a clip cuts through them, and a
-    child drawn inside one clip rectangle must give the pixels it gives when drawn on its own.
+    lets a clip edge fall inside a child. The renderer draws a transformed picture span by span
+    of its clip, so a knob's turned pointer or a scaled handle picture comes out slightly
+    differently when a clip edge cuts through it; drawn inside one clip rectangle, a child gives
+    the pixels it gives when the whole window is drawn.
 
     Every region invalidated until the next paint is gathered, widened over the whole bounds of each
     child it touches, and passed on as its maximal horizontal runs, row band by row band. However

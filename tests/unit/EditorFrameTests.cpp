@@ -16,7 +16,7 @@ using namespace EditorTest;
 // that differs from the scaled one all show up as differing bytes.
 namespace
 {
-class WindowPictures : public Fixture, public ::testing::WithParamInterface<float>
+class WindowFrameFixture : public Fixture
 {
 protected:
     struct Step
@@ -34,7 +34,7 @@ protected:
         frame->paintInvalidated();
     }
 
-    void expectAsDrawnAfresh (const char* step, int tickNumber)
+    void expectAsDrawnAfresh (const juce::String& when)
     {
         editor->scaleBackgroundAtEveryPaint = true;
         const auto expected = frame->paintWhole();
@@ -54,7 +54,7 @@ protected:
                     if (differing++ == 0)
                         first = { x, y };
 
-        EXPECT_EQ (differing, 0) << step << ", tick " << tickNumber << ": first at " << first.x << ", " << first.y;
+        EXPECT_EQ (differing, 0) << when << ": first at " << first.x << ", " << first.y;
     }
 
     void pointer (void (juce::Component::*handler) (const juce::MouseEvent&), juce::Point<float> at, juce::Point<float> pressedAt = {})
@@ -66,6 +66,10 @@ protected:
 
     std::unique_ptr<WindowFrame> frame;
     TonePlayer player { processor, sampleRate, 700.0 };
+};
+
+class WindowPictures : public WindowFrameFixture, public ::testing::WithParamInterface<float>
+{
 };
 
 TEST_P (WindowPictures, EveryFrameIsWhatDrawingItAllAfreshGives)
@@ -126,10 +130,25 @@ TEST_P (WindowPictures, EveryFrameIsWhatDrawingItAllAfreshGives)
         for (int t = 1; t <= step.ticks; ++t)
         {
             tick();
-            expectAsDrawnAfresh (step.name, t);
+            expectAsDrawnAfresh (juce::String (step.name) + ", tick " + juce::String (t));
             if (HasFailure())
                 return;
         }
+    }
+}
+
+// The window moved to screens of another scale and back: the background is scaled again for
+// each, not stretched from the copy made for the last.
+using WindowOnScreens = WindowFrameFixture;
+
+TEST_F (WindowOnScreens, BackgroundIsScaledAgainForEachDesktopScale)
+{
+    for (const float scale : { 1.0f, 2.0f, 1.0f })
+    {
+        frame.reset();
+        frame = std::make_unique<WindowFrame> (*editor, scale);
+        frame->paintInvalidated();
+        expectAsDrawnAfresh ("on a screen of scale " + juce::String (scale));
     }
 }
 
