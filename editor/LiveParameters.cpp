@@ -29,4 +29,6 @@ LiveParameters::LiveParameters (const juce::AudioProcessorValueTreeState& apvts)
     freq = find (apvts, ParamIDs::freqGlobal);
     q = find (apvts, ParamIDs::qGlobal);
     toneValue = find (apvts, ParamIDs::tone);
+    gainParameter = apvts.getParameter (ParamIDs::gainGlobal);
+    freqParameter = apvts.getParameter (ParamIDs::freqGlobal);
 }

@@ -23,7 +23,16 @@ public:
     [[nodiscard]] float qGlobal() const noexcept { return q->load(); }
     [[nodiscard]] float tone() const noexcept { return toneValue->load(); }
 
+    /** "gain_global" and "freq_global" as the host shows them. */
+    [[nodiscard]] juce::String gainGlobalText() const { return textOf (gainParameter); }
+    [[nodiscard]] juce::String freqGlobalText() const { return textOf (freqParameter); }
+
 private:
+    static juce::String textOf (const juce::RangedAudioParameter* parameter)
+    {
+        return parameter != nullptr ? parameter->getCurrentValueAsText() : juce::String();
+    }
+
     std::array<const std::atomic<float>*, 6> bandGains {};
     std::array<const std::atomic<float>*, 8> elementFreqs {};
     const std::atomic<float>* lowCutEnabled = nullptr;
@@ -32,4 +41,6 @@ private:
     const std::atomic<float>* freq = nullptr;
     const std::atomic<float>* q = nullptr;
     const std::atomic<float>* toneValue = nullptr;
+    const juce::RangedAudioParameter* gainParameter = nullptr;
+    const juce::RangedAudioParameter* freqParameter = nullptr;
 };

@@ -31,14 +31,6 @@ int bubbleWidth (const juce::String& text)
     return (int) std::ceil (juce::Font (bubbleFontHeight).getStringWidthFloat (text)) + bubblePadding;
 }
 
-juce::String valueTextOf (const juce::AudioProcessorValueTreeState& apvts, const juce::String& parameterID)
-{
-    if (auto* parameter = apvts.getParameter (parameterID))
-        return parameter->getCurrentValueAsText();
-
-    return {};
-}
-
 juce::String toneText (float tone)
 {
     if (tone < 0.45f)
@@ -213,7 +205,6 @@ void QUORRELAudioProcessorEditor::timerCallback()
     if (backgroundRepaints.needsRepaint (&getCurrentBackground()))
         repaint();
 
-    const auto& apvts = processor.apvts;
     const float gain = live.gainGlobal();
     const float frequency = live.freqGlobal();
     const float q = live.qGlobal();
@@ -225,8 +216,8 @@ void QUORRELAudioProcessorEditor::timerCallback()
     const bool dragging = eqGraph.dragMoved;
     updateKnobBubble (qValueLabel, qSlider, true, [&] { return qBubbleText (selected, q); });
     // Gain and frequency read exactly as the host shows these parameters, so they share its text.
-    updateKnobBubble (gainValueLabel, gainSlider, ! dragging, [&] { return valueTextOf (apvts, ParamIDs::gainGlobal); });
-    updateKnobBubble (freqValueLabel, freqSlider, ! dragging, [&] { return valueTextOf (apvts, ParamIDs::freqGlobal); });
+    updateKnobBubble (gainValueLabel, gainSlider, ! dragging, [&] { return live.gainGlobalText(); });
+    updateKnobBubble (freqValueLabel, freqSlider, ! dragging, [&] { return live.freqGlobalText(); });
     updateKnobBubble (toneValueLabel, toneSlider, true, [&] { return toneText (live.tone()); });
     updateGraphLabel();
 
