@@ -310,6 +310,10 @@ void GlowOverlay::paint (juce::Graphics& g)
     if (maskNeedsPreparing())
         prepareMask();
 
+    // A paint of the panel's inside (a knob, the display) has nothing of the frame to show.
+    if (hasPreparedMask() && cutOutCore.contains (g.getClipBounds()))
+        return;
+
     if (const auto inputs = currentInputs(); ! frameValid || inputs != lastInputs)
     {
         renderGlow (inputs);
