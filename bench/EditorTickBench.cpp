@@ -1,6 +1,7 @@
 #include "Ratio.h"
 
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 
 #include "BinaryData.h"
@@ -11,27 +12,39 @@
 #include "processor/ParamIDs.h"
 #include "processor/ParameterAccess.h"
 #include "processor/PluginProcessor.h"
+#include "support/DrivenEditor.h"
+#include "support/PointerEvent.h"
+#include "support/TonePlayer.h"
+#include "support/WindowFrame.h"
 
-// One tick of the editor's 33 ms timer on the message thread: the response display's paint
-// (with its curve measurement) and the glow overlay's animation step and paint.
+// The window's 33 ms tick on the message thread, whole: the editor's timer, the glow's timer,
+// then the frame the window paints of every region that was invalidated (background, knobs,
+// display, bubbles and glow, through the framework's component painting, clipped to that region).
+// The reference is the straightforward form in the same run: every frame drawn whole, the
+// background scaled from its picture each time.
 //
-// The reference is the straightforward form: the curve measured at every paint, and the glow
-// drawn afresh with the framework's gradient fills at every paint, its mask applied pixel by
-// pixel through getPixelAt / setPixelAt.
+// Below the whole frame, its parts on their own: the display's paint (with its curve measurement)
+// and the glow's animation step and paint, each against its own straightforward form.
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr double tickSeconds = 0.033;
 
-struct EditorTick
+/** Prepared as a host leaves it, with two bands and the tone away from neutral. */
+void prepareWithACurve (QUORRELAudioProcessor& processor)
 {
-    EditorTick()
+    processor.setRateAndBufferSizeDetails (sampleRate, 512);
+    processor.prepareToPlay (sampleRate, 512);
+    ParameterAccess::write (processor.apvts, ParamIDs::band2Gain, 6.0f);
+    ParameterAccess::write (processor.apvts, ParamIDs::band5Gain, -4.0f);
+    ParameterAccess::write (processor.apvts, ParamIDs::tone, 0.7f);
+}
+
+struct DisplayAndGlow
+{
+    DisplayAndGlow()
     {
-        processor.setRateAndBufferSizeDetails (sampleRate, 512);
-        processor.prepareToPlay (sampleRate, 512);
-        ParameterAccess::write (processor.apvts, ParamIDs::band2Gain, 6.0f);
-        ParameterAccess::write (processor.apvts, ParamIDs::band5Gain, -4.0f);
-        ParameterAccess::write (processor.apvts, ParamIDs::tone, 0.7f);
+        prepareWithACurve (processor);
 
         // Built after preparing: the display's meter takes the processor's rate at construction.
         graph = std::make_unique<EQGraphComponent> (processor);
@@ -161,59 +174,147 @@ struct EditorTick
 struct Session
 {
     juce::ScopedJuceInitialiser_GUI gui;
-    EditorTick tick;
+    DisplayAndGlow tick;
 };
 
-/** Runs the kernel once per iteration and reports what share of the 33 ms tick it takes. */
-template <typename Kernel>
-void runAsTicks (benchmark::State& state, Kernel&& kernel)
+/** Runs `timed` once per iteration and reports what share of the 33 ms tick it takes. Work of
+    another thread that belongs before each tick (`untimed`) is left out of every figure. */
+void runAsTicks (benchmark::State& state, const std::function<void()>& timed, const std::function<void()>& untimed = {})
 {
-    const auto start = juce::Time::getHighResolutionTicks();
+    double seconds = 0.0;
     for (auto _ : state)
     {
-        kernel();
+        if (untimed)
+        {
+            state.PauseTiming();
+            untimed();
+            state.ResumeTiming();
+        }
+        const auto start = juce::Time::getHighResolutionTicks();
+        timed();
         benchmark::ClobberMemory();
+        seconds += juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
     }
-    const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
     state.counters["tickPercent"] = 100.0 * seconds / (double) state.iterations() / tickSeconds;
 }
 
-// Idle: nothing changes for the display, while the overlay breathes with the signal (every
-// frame differs) or, silent, shows only its settled spot.
-enum class Scene { idle, idleSilent, dragging };
 enum class Form { ours, reference };
 
-void runTick (benchmark::State& state, Scene scene, Form form)
+//==============================================================================
+/** A prepared processor and an open editor in a window of its own, at desktop scale 1. */
+struct Window
 {
-    Session session;
-    auto& t = session.tick;
-    int tick = 0;
-    if (scene == Scene::idleSilent)
-        t.fallSilent();
-
-    runAsTicks (state, [&]
+    Window()
     {
-        if (scene == Scene::dragging)
-            t.moveBand (++tick);
+        prepareWithACurve (processor);
 
-        t.paintDisplay();
-        if (form == Form::reference && scene != Scene::dragging)
-            t.measureAgain();
+        editor = std::make_unique<DrivenEditor> (processor);
+        editor->setVisible (true);
+        frame = std::make_unique<WindowFrame> (*editor, 1.0f);
+        frame->paintInvalidated();
+    }
 
-        if (form == Form::ours)
-            t.overlayTick (t.glow);
-        else
-            t.referenceOverlayTick();
-    });
+    ~Window() { editor.reset(); }
+
+    /** What the framework runs in one tick; the reference draws the whole window every time. */
+    void tick (Form form)
+    {
+        editor->timerCallback();
+        editor->glowOverlay->timerCallback();
+        if (form == Form::reference)
+            frame->invalidateAll();
+        ranAfterInvalidation += frame->invalidated().isEmpty() ? 0 : 1;
+        frame->paintInvalidated();
+    }
+
+    /** About what the audio thread plays in a tick. */
+    void play (float level) { player.play (3, level); }
+
+    /** Silent long enough for the opening pulse to fade, the spot to settle and the spectra to fall quiet. */
+    void settleSilent()
+    {
+        for (int i = 0; i < 400; ++i)
+        {
+            play (0.0f);
+            tick (Form::ours);
+        }
+    }
+
+    void startDrag()
+    {
+        grabbed = editor->eqGraph.getHandlePosition (3);
+        editor->eqGraph.mouseDown (pointerEvent (editor->eqGraph, grabbed, juce::ModifierKeys::leftButtonModifier, grabbed));
+    }
+
+    void dragStep (int step)
+    {
+        const auto to = grabbed + juce::Point<float> ((step & 1) != 0 ? 30.0f : 10.0f, (step & 2) != 0 ? -20.0f : -8.0f);
+        editor->eqGraph.mouseDrag (pointerEvent (editor->eqGraph, to, juce::ModifierKeys::leftButtonModifier, grabbed));
+    }
+
+    void turnGainKnob (int step)
+    {
+        editor->gainSlider.setValue ((step & 1) != 0 ? 4.5 : -2.0, juce::sendNotificationSync);
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    QUORRELAudioProcessor processor;
+    std::unique_ptr<DrivenEditor> editor;
+    std::unique_ptr<WindowFrame> frame;
+    TonePlayer player { processor, sampleRate, 440.0 };
+    juce::Point<float> grabbed;
+    int ranAfterInvalidation = 0;
+};
+
+enum class Scene { idleSilent, idle, dragging, turningKnob };
+
+void runWindowTick (benchmark::State& state, Scene scene, Form form)
+{
+    Window w;
+    w.settleSilent();
+    w.editor->scaleBackgroundAtEveryPaint = form == Form::reference;
+
+    if (scene == Scene::dragging)
+        w.startDrag();
+    if (scene == Scene::turningKnob)
+    {
+        w.editor->eqGraph.mouseDown (pointerEvent (w.editor->eqGraph, w.editor->eqGraph.getHandlePosition (2),
+                                                   juce::ModifierKeys::leftButtonModifier, w.editor->eqGraph.getHandlePosition (2)));
+        w.editor->eqGraph.mouseUp (pointerEvent (w.editor->eqGraph, w.editor->eqGraph.getHandlePosition (2), {}, w.editor->eqGraph.getHandlePosition (2)));
+        w.editor->engaged = { &w.editor->gainSlider };
+    }
+    w.ranAfterInvalidation = 0;
+
+    // The audio thread's share is not the message thread's: playing is left out of the timing.
+    const bool withSignal = scene == Scene::idle || scene == Scene::dragging;
+    int step = 0;
+
+    runAsTicks (
+        state,
+        [&]
+        {
+            ++step;
+            if (scene == Scene::dragging)
+                w.dragStep (step);
+            if (scene == Scene::turningKnob)
+                w.turnGainKnob (step);
+            w.tick (form);
+        },
+        withSignal ? std::function<void()> ([&] { w.play (1.0f); }) : std::function<void()>());
+
+    state.counters["invalidatedTicksPercent"] = 100.0 * w.ranAfterInvalidation / (double) state.iterations();
 }
 
-void BM_EditorTickIdle (benchmark::State& state) { runTick (state, Scene::idle, Form::ours); }
-void BM_EditorTickIdleReference (benchmark::State& state) { runTick (state, Scene::idle, Form::reference); }
-void BM_EditorTickIdleSilent (benchmark::State& state) { runTick (state, Scene::idleSilent, Form::ours); }
-void BM_EditorTickIdleSilentReference (benchmark::State& state) { runTick (state, Scene::idleSilent, Form::reference); }
-void BM_EditorTickDragging (benchmark::State& state) { runTick (state, Scene::dragging, Form::ours); }
-void BM_EditorTickDraggingReference (benchmark::State& state) { runTick (state, Scene::dragging, Form::reference); }
+void BM_WindowTickIdleSilent (benchmark::State& state) { runWindowTick (state, Scene::idleSilent, Form::ours); }
+void BM_WindowTickIdleSilentReference (benchmark::State& state) { runWindowTick (state, Scene::idleSilent, Form::reference); }
+void BM_WindowTickIdle (benchmark::State& state) { runWindowTick (state, Scene::idle, Form::ours); }
+void BM_WindowTickIdleReference (benchmark::State& state) { runWindowTick (state, Scene::idle, Form::reference); }
+void BM_WindowTickDragging (benchmark::State& state) { runWindowTick (state, Scene::dragging, Form::ours); }
+void BM_WindowTickDraggingReference (benchmark::State& state) { runWindowTick (state, Scene::dragging, Form::reference); }
+void BM_WindowTickTurningKnob (benchmark::State& state) { runWindowTick (state, Scene::turningKnob, Form::ours); }
+void BM_WindowTickTurningKnobReference (benchmark::State& state) { runWindowTick (state, Scene::turningKnob, Form::reference); }
 
+//==============================================================================
 // The parts on their own, to see where a tick goes.
 void BM_DisplayPaintIdle (benchmark::State& state)
 {
@@ -252,20 +353,23 @@ void BM_OverlayTickReference (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_EditorTickIdle)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_EditorTickIdleReference)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_EditorTickIdleSilent)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_EditorTickIdleSilentReference)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_EditorTickDragging)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_EditorTickDraggingReference)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_WindowTickIdleSilent)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_WindowTickIdleSilentReference)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_WindowTickIdle)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_WindowTickIdleReference)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_WindowTickDragging)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_WindowTickDraggingReference)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_WindowTickTurningKnob)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_WindowTickTurningKnobReference)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DisplayPaintIdle)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DisplayPaintDragging)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DisplayPaintMeasuringEveryTime)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_OverlayTick)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_OverlayTickReference)->Unit (benchmark::kMillisecond);
 
-QUORREL_BENCH_RATIO ("editor tick, idle / straightforward", "BM_EditorTickIdle", "BM_EditorTickIdleReference");
-QUORREL_BENCH_RATIO ("editor tick, idle and silent / straightforward", "BM_EditorTickIdleSilent", "BM_EditorTickIdleSilentReference");
-QUORREL_BENCH_RATIO ("editor tick, dragging / straightforward", "BM_EditorTickDragging", "BM_EditorTickDraggingReference");
+QUORREL_BENCH_RATIO ("window tick, idle and silent / straightforward", "BM_WindowTickIdleSilent", "BM_WindowTickIdleSilentReference");
+QUORREL_BENCH_RATIO ("window tick, idle with signal / straightforward", "BM_WindowTickIdle", "BM_WindowTickIdleReference");
+QUORREL_BENCH_RATIO ("window tick, dragging with signal / straightforward", "BM_WindowTickDragging", "BM_WindowTickDraggingReference");
+QUORREL_BENCH_RATIO ("window tick, turning a knob / straightforward", "BM_WindowTickTurningKnob", "BM_WindowTickTurningKnobReference");
 QUORREL_BENCH_RATIO ("display paint, idle / measuring every time", "BM_DisplayPaintIdle", "BM_DisplayPaintMeasuringEveryTime");
 QUORREL_BENCH_RATIO ("glow overlay tick / per-pixel mask", "BM_OverlayTick", "BM_OverlayTickReference");

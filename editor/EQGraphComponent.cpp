@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include "BinaryData.h"
 #include "editor/Layout.h"
 #include "editor/PluginEditor.h"
@@ -81,6 +82,7 @@ EQGraphComponent::EQGraphComponent (QUORRELAudioProcessor& p)
 EQGraphComponent::EQGraphComponent (QUORRELAudioProcessor& p, const HandlePictures& pictures)
     : processor (p),
       gestures (p.apvts),
+      live (p.apvts),
       currentOrbImage (pictures.defaultOrb),
       cutOffOrbImage (pictures.cutOffOrb),
       cutOnOrbImage (pictures.cutOnOrb)
@@ -165,32 +167,102 @@ int EQGraphComponent::findHandleAt (juce::Point<float> position) const
 //==============================================================================
 void EQGraphComponent::paint (juce::Graphics& g)
 {
+    // Every paint covers the whole display (the editor repaints its children whole), so this is
+    // what the screen shows until the next one.
+    captureScene (drawnScene);
     const auto w = plotWidth (*this);
     const auto h = plotHeight (*this);
     const juce::Rectangle<float> plot { plotMargin, plotMargin, w, h };
 
-    drawSpectrum (g, { 11.5f, 14.0f, juce::jmax (0.0f, w - 3.0f), h });
-    drawToneTilt (g, plot);
-    drawResponseCurve (g, plot);
-    drawHandles (g);
+    drawSpectrum (g, { 11.5f, 14.0f, juce::jmax (0.0f, w - 3.0f), h }, drawnScene);
+    drawToneTilt (g, plot, drawnScene);
+    drawResponseCurve (g, plot, drawnScene);
+    drawHandles (g, drawnScene);
+}
+
+void EQGraphComponent::repaintIfChanged()
+{
+    captureScene (nextScene);
+    if (! (nextScene == drawnScene))
+        repaint();
 }
 
 void EQGraphComponent::drawSpectrum (juce::Graphics& g, juce::Rectangle<float> area)
 {
+    captureScene (nextScene);
+    drawSpectrum (g, area, nextScene);
+}
+
+void EQGraphComponent::drawToneTilt (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    captureScene (nextScene);
+    drawToneTilt (g, area, nextScene);
+}
+
+void EQGraphComponent::drawResponseCurve (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    captureScene (nextScene);
+    drawResponseCurve (g, area, nextScene);
+}
+
+void EQGraphComponent::drawHandles (juce::Graphics& g)
+{
+    captureScene (nextScene);
+    drawHandles (g, nextScene);
+}
+
+bool EQGraphComponent::Scene::operator== (const Scene& other) const noexcept
+{
+    return std::tie (width, height, rangeDb, spectrumRate, magnitudes, tone, curve, handles, handlePictures)
+        == std::tie (other.width, other.height, other.rangeDb, other.spectrumRate, other.magnitudes, other.tone,
+                     other.curve, other.handles, other.handlePictures);
+}
+
+void EQGraphComponent::captureScene (Scene& scene)
+{
+    scene.width = getWidth();
+    scene.height = getHeight();
+    scene.rangeDb = scaleRangeDb();
+    scene.spectrumRate = processor.getSampleRate();
+    processor.inputAnalyser.readMagnitudes (scene.magnitudes[0]);
+    processor.outputAnalyser.readMagnitudes (scene.magnitudes[1]);
+    scene.tone = live.tone();
+    scene.curve = measureResponse (readMeterInputs());
+
+    // A band whose pictures are missing keeps whatever the band before it left.
+    auto carried = currentOrbImage;
+    for (int band = 1; band <= 6; ++band)
+    {
+        const bool shelf = (band == 1 && processor.band1IsShelf.load()) || (band == 6 && processor.band6IsShelf.load());
+        const auto& own = bandOrbImages[band - 1];
+
+        if (shelf && cutOnOrbImage.isValid())
+            carried = cutOnOrbImage;
+        else if (own.isValid())
+            carried = own;
+
+        scene.handlePictures[(size_t) band] = carried;
+    }
+
+    for (int cut : { 0, 7 })
+        scene.handlePictures[(size_t) cut] = live.cutEnabled (cut) ? cutOnOrbImage : cutOffOrbImage;
+
+    for (int handle = 0; handle < 8; ++handle)
+        scene.handles[(size_t) handle] = getHandlePosition (handle);
+}
+
+void EQGraphComponent::drawSpectrum (juce::Graphics& g, juce::Rectangle<float> area, const Scene& scene)
+{
     const auto left = area.getX(), top = area.getY(), w = area.getWidth(), h = area.getHeight();
     const auto bottom = top + h;
-
-    const SpectrumAnalyser* analysers[] { &processor.inputAnalyser, &processor.outputAnalyser };
+    constexpr int n = SpectrumAnalyser::numBins;
+    const double binSpacing = scene.spectrumRate / (2.0 * n);
 
     for (int trace = 0; trace < 2; ++trace)
     {
-        analysers[trace]->getSpectrum (spectrumScratch);
-        const auto n = (int) spectrumScratch.size();
-        if (n == 0)
-            continue;
+        SpectrumAnalyser::toDecibels (scene.magnitudes[(size_t) trace], levelsScratch);
 
         const bool isInput = trace == 0;
-        const double binSpacing = processor.getSampleRate() / (2.0 * n);
         int kept = 0;
         spectrumPath.clear();
 
@@ -204,7 +276,7 @@ void EQGraphComponent::drawSpectrum (juce::Graphics& g, juce::Rectangle<float> a
                 continue;
 
             const auto x = juce::jlimit (left, left + w, left + w * frequencyToProportion (f));
-            const auto y = top + h * spectrumLevelToProportion (spectrumScratch[(size_t) k]);
+            const auto y = top + h * spectrumLevelToProportion (levelsScratch[(size_t) k]);
 
             if (! isInput && kept == 0)
                 spectrumPath.startNewSubPath (x, y);
@@ -228,11 +300,11 @@ void EQGraphComponent::drawSpectrum (juce::Graphics& g, juce::Rectangle<float> a
     }
 }
 
-void EQGraphComponent::drawToneTilt (juce::Graphics& g, juce::Rectangle<float> area)
+void EQGraphComponent::drawToneTilt (juce::Graphics& g, juce::Rectangle<float> area, const Scene& scene)
 {
     // The tone moves in steps of 0.01 and one step either side of 0.5 still counts as neutral;
     // the tree stores 0.49 as 0.48999998, so the test allows for that rounding.
-    const auto a = readParameter (ParamIDs::tone) - 0.5f;
+    const auto a = scene.tone - 0.5f;
     if (std::abs (a) < toneNeutralReach)
         return;
 
@@ -243,18 +315,18 @@ void EQGraphComponent::drawToneTilt (juce::Graphics& g, juce::Rectangle<float> a
 
     // Always on the +-18 dB scale. The wedge follows the tone filter: a brighter tone lifts the
     // high (right) end above the 0 dB line and lowers the low end.
-    juce::Path wedge;
-    wedge.startNewSubPath (left, centreY);
+    wedgePath.clear();
+    wedgePath.startNewSubPath (left, centreY);
     for (int i = 0; i <= 100; ++i)
     {
         const auto t = (float) i / 100.0f;
-        wedge.lineTo (left + t * w, centreY + (1.0f - 2.0f * t) * amount / normalScaleDb * half);
+        wedgePath.lineTo (left + t * w, centreY + (1.0f - 2.0f * t) * amount / normalScaleDb * half);
     }
-    wedge.lineTo (left + w, centreY);
-    wedge.closeSubPath();
+    wedgePath.lineTo (left + w, centreY);
+    wedgePath.closeSubPath();
 
     g.setColour (toneWedgeColour);
-    g.fillPath (wedge);
+    g.fillPath (wedgePath);
 }
 
 EQGraphComponent::MeterInputs EQGraphComponent::readMeterInputs() const
@@ -324,7 +396,7 @@ const std::vector<std::pair<float, float>>& EQGraphComponent::measureResponse (c
     return lastResponse;
 }
 
-void EQGraphComponent::drawResponseCurve (juce::Graphics& g, juce::Rectangle<float> area)
+void EQGraphComponent::drawResponseCurve (juce::Graphics& g, juce::Rectangle<float> area, const Scene& scene)
 {
     const auto left = area.getX(), top = area.getY(), w = area.getWidth(), h = area.getHeight();
     const auto centreY = top + h / 2.0f;
@@ -332,12 +404,11 @@ void EQGraphComponent::drawResponseCurve (juce::Graphics& g, juce::Rectangle<flo
     g.setColour (zeroLineColour);
     g.drawLine (left, centreY, left + w, centreY, 1.0f);
 
-    const auto& points = measureResponse (readMeterInputs());
-    const auto range = scaleRangeDb();
+    const auto range = scene.rangeDb;
 
     curvePath.clear();
     int kept = 0;
-    for (const auto& [f, db] : points)
+    for (const auto& [f, db] : scene.curve)
     {
         if (! std::isfinite (db))
             continue;
@@ -358,35 +429,21 @@ void EQGraphComponent::drawResponseCurve (juce::Graphics& g, juce::Rectangle<flo
     }
 }
 
-void EQGraphComponent::drawHandles (juce::Graphics& g)
+void EQGraphComponent::drawHandles (juce::Graphics& g, const Scene& scene)
 {
-    for (int band = 1; band <= 6; ++band)
+    // Bands first, then the low cut and last the high cut over them.
+    for (int handle : { 1, 2, 3, 4, 5, 6, 0, 7 })
     {
-        const auto position = getHandlePosition (band);
-        const bool shelf = (band == 1 && processor.band1IsShelf.load()) || (band == 6 && processor.band6IsShelf.load());
-        const auto& own = bandOrbImages[band - 1];
-
-        // A band whose pictures are missing keeps whatever the previous band left here.
-        if (shelf && cutOnOrbImage.isValid())
-            currentOrbImage = cutOnOrbImage;
-        else if (own.isValid())
-            currentOrbImage = own;
-
-        if (currentOrbImage.isValid())
-            drawPicture (g, currentOrbImage, position);
-        else
-            drawFallbackCircle (g, position, bandFallbackColour);
-    }
-
-    for (int cut : { 0, 7 })
-    {
-        const auto position = getHandlePosition (cut);
-        const auto& picture = readParameter (cutEnabledId (cut)) > 0.5f ? cutOnOrbImage : cutOffOrbImage;
+        const auto& picture = scene.handlePictures[(size_t) handle];
+        const auto position = scene.handles[(size_t) handle];
         if (picture.isValid())
             drawPicture (g, picture, position);
         else
-            drawFallbackCircle (g, position, cutFallbackColour);
+            drawFallbackCircle (g, position, isBand (handle) ? bandFallbackColour : cutFallbackColour);
     }
+
+    // The last band drawn leaves its picture for the next paint.
+    currentOrbImage = scene.handlePictures[6];
 }
 
 void EQGraphComponent::drawPicture (juce::Graphics& g, const juce::Image& picture, juce::Point<float> handle)

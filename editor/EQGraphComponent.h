@@ -7,7 +7,9 @@
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "editor/ChangeGestures.h"
+#include "editor/LiveParameters.h"
 #include "engine/EQResponseMeter.h"
+#include "engine/SpectrumAnalyser.h"
 
 class QUORRELAudioProcessor;
 
@@ -54,6 +56,10 @@ public:
     /** Where a spectrum level sits, as a proportion of the spectrum area's height from its top. */
     [[nodiscard]] static float spectrumLevelToProportion (float decibels) noexcept;
 
+    /** Repaints the display only when what it would draw now differs from what it drew last. */
+    void repaintIfChanged();
+
+    // Each layer on its own, drawn from the current state.
     void drawSpectrum (juce::Graphics& g, juce::Rectangle<float> area);
     void drawToneTilt (juce::Graphics& g, juce::Rectangle<float> area);
     void drawResponseCurve (juce::Graphics& g, juce::Rectangle<float> area);
@@ -62,6 +68,7 @@ public:
 private:
     QUORRELAudioProcessor& processor;
     ChangeGestures gestures;   // those of the current grab; ended should the display go mid-grab
+    LiveParameters live;
     EQResponseMeter responseMeter;
     juce::Image currentOrbImage;
     juce::Image cutOffOrbImage;
@@ -110,9 +117,32 @@ private:
     std::vector<std::pair<float, float>> lastResponse;
     double meterSampleRate = 0.0;
 
-    // Reused between paints so steady drawing does not reallocate.
-    std::vector<float> spectrumScratch;
-    juce::Path spectrumPath, curvePath;
+    // Everything a paint draws from, read once at its start: the picture is a function of it
+    // alone, so an equal read means an unchanged picture.
+    struct Scene
+    {
+        int width = 0, height = 0;
+        float rangeDb = 0.0f;
+        double spectrumRate = 0.0;
+        std::array<SpectrumAnalyser::Magnitudes, 2> magnitudes {};   // input, output
+        float tone = 0.0f;
+        std::vector<std::pair<float, float>> curve;
+        std::array<juce::Point<float>, 8> handles;
+        std::array<juce::Image, 8> handlePictures;   // an invalid one draws the fallback circle
+
+        bool operator== (const Scene& other) const noexcept;
+    };
+    void captureScene (Scene& scene);
+    void drawSpectrum (juce::Graphics& g, juce::Rectangle<float> area, const Scene& scene);
+    void drawToneTilt (juce::Graphics& g, juce::Rectangle<float> area, const Scene& scene);
+    void drawResponseCurve (juce::Graphics& g, juce::Rectangle<float> area, const Scene& scene);
+    void drawHandles (juce::Graphics& g, const Scene& scene);
+
+    Scene drawnScene, nextScene;
+
+    // Reused between paints so steady drawing does not allocate.
+    SpectrumAnalyser::Magnitudes levelsScratch {};
+    juce::Path spectrumPath, curvePath, wedgePath;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EQGraphComponent)
 };

@@ -77,25 +77,52 @@ public:
         invScale = lastIndex / std::sqrt (maxDistSquared);
     }
 
-    [[nodiscard]] double rowOffsetSquared (int y) const noexcept
+    /** Where the pixel (x, y) falls on the colour table. */
+    [[nodiscard]] juce::uint16 indexAt (int x, int y) const noexcept
     {
-        const auto dy = y - centreY;
-        return dy * dy;
+        const auto dx = x - centreX, dy = y - centreY;
+        const auto distSquared = dx * dx + dy * dy;
+        return (juce::uint16) (distSquared >= maxDistSquared ? lastIndex : juce::roundToInt (std::sqrt (distSquared) * invScale));
     }
 
-    [[nodiscard]] juce::PixelARGB colourAt (int x, double rowOffsetSq) const noexcept
-    {
-        auto distSquared = x - centreX;
-        distSquared *= distSquared;
-        distSquared += rowOffsetSq;
-        return table[distSquared >= maxDistSquared ? lastIndex : juce::roundToInt (std::sqrt (distSquared) * invScale)];
-    }
+    [[nodiscard]] juce::PixelARGB colourAt (juce::uint16 index) const noexcept { return table[index]; }
+
+    /** Everything the indices depend on: equal geometry, equal indices. */
+    [[nodiscard]] std::array<double, 4> geometry() const noexcept { return { centreX, centreY, maxDistSquared, (double) lastIndex }; }
 
 private:
     juce::HeapBlock<juce::PixelARGB> table;
     int lastIndex = 0;
     double centreX = 0.0, centreY = 0.0, maxDistSquared = 0.0, invScale = 0.0;
 };
+
+// Each channel value un-premultiplied by each alpha, as PixelARGB::unpremultiply computes it,
+// so the soft edge needs no division per pixel. Indexed by alpha * 256 + channel.
+const std::array<juce::uint8, 256 * 256>& unpremultipliedByAlpha()
+{
+    static const auto table = []
+    {
+        std::array<juce::uint8, 256 * 256> values {};
+        for (juce::uint32 alpha = 1; alpha < 256; ++alpha)
+            for (juce::uint32 c = 0; c < 256; ++c)
+                values[alpha * 256 + c] = (juce::uint8) (alpha == 255 ? c : juce::jmin (255u, c * 255u / alpha));
+        return values;
+    }();
+    return table;
+}
+
+// Calls f (x, y, pixel) for each pixel of the area, rectangle by rectangle, rows outer.
+template <typename Function>
+void forEachPixel (const juce::RectangleList<int>& area, const juce::Image::BitmapData& data, Function&& f)
+{
+    for (const auto& r : area)
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+        {
+            auto* pixel = data.getPixelPointer (r.getX(), y);
+            for (int x = r.getX(); x < r.getRight(); ++x, pixel += data.pixelStride)
+                f (x, y, reinterpret_cast<juce::PixelARGB*> (pixel));
+        }
+}
 
 // A radial gradient that fades to transparent outerColour at the radius.
 template <size_t numStops>
@@ -191,6 +218,8 @@ void GlowOverlay::setMask (const juce::Image& mask)
     maskImage = mask;
     maskReady = false;
     frameValid = false;
+    forgetRampIndices();
+    repaints.forget();
 }
 
 void GlowOverlay::triggerPulse()
@@ -248,11 +277,29 @@ void GlowOverlay::timerCallback()
     const auto coefficient = glowLevel > target ? settings.fallCoefficient : settings.riseCoefficient;
     glowLevel += (target - glowLevel) * coefficient;
 
-    repaint();
+    if (repaints.needsRepaint (currentInputs()))
+        repaintLitArea();
+}
+
+void GlowOverlay::repaintLitArea()
+{
+    // Inside the cleared core the frame is transparent (and never drawn), so the rest will do.
+    if (maskNeedsPreparing() || ! hasPreparedMask())
+    {
+        repaint();
+        return;
+    }
+
+    juce::RectangleList<int> area (getLocalBounds());
+    area.subtract (cutOutCore);
+    for (const auto& rectangle : area)
+        repaint (rectangle);
 }
 
 void GlowOverlay::paint (juce::Graphics& g)
 {
+    repaints.painted (currentInputs());
+
     if (glowLevel < visibleLevel && spotLevel < visibleLevel)
         return;
     if (! renderImage.isValid())
@@ -262,6 +309,10 @@ void GlowOverlay::paint (juce::Graphics& g)
     // only), and lets the frame skip the pixels the mask would clear anyway.
     if (maskNeedsPreparing())
         prepareMask();
+
+    // A paint of the panel's inside (a knob, the display) has nothing of the frame to show.
+    if (hasPreparedMask() && cutOutCore.contains (g.getClipBounds()))
+        return;
 
     if (const auto inputs = currentInputs(); ! frameValid || inputs != lastInputs)
     {
@@ -273,8 +324,9 @@ void GlowOverlay::paint (juce::Graphics& g)
 
     juce::Graphics::ScopedSaveState state (g);
     // The frame is transparent inside the cut-out, where drawing would change nothing. One
-    // rectangle keeps the clip cheap for the framework, unlike the many of the lit area.
-    if (hasPreparedMask())
+    // rectangle keeps the clip cheap for the framework, unlike the many of the lit area; a clip
+    // that stays outside it needs no change.
+    if (hasPreparedMask() && g.clipRegionIntersects (cutOutCore))
         g.excludeClipRegion (cutOutCore);
     g.setOpacity (1.0f);
     g.drawImageAt (renderImage, 0, 0);
@@ -302,6 +354,12 @@ GlowOverlay::FrameInputs GlowOverlay::currentInputs() const noexcept
     return inputs;
 }
 
+void GlowOverlay::forgetRampIndices()
+{
+    glowIndices.valid = false;
+    spotIndices.valid = false;
+}
+
 bool GlowOverlay::hasPreparedMask() const noexcept
 {
     return maskImage.isValid() && preparedMask.isValid();
@@ -318,7 +376,10 @@ void GlowOverlay::resized()
     if (getWidth() > 0 && getHeight() > 0)
     {
         renderImage = makeImage (juce::Image::ARGB, getWidth(), getHeight(), true);
+        wholeArea = renderImage.getBounds();
         frameValid = false;
+        forgetRampIndices();
+        repaints.forget();
     }
 }
 
@@ -355,38 +416,44 @@ void GlowOverlay::renderGlow (const FrameInputs& inputs)
     if (! frameValid)
         renderImage.clear (renderImage.getBounds());
 
-    std::optional<RadialRamp> glow, spot;
-    if (inputs.glowOn)
-        glow.emplace (glowGradient (inputs));
-    if (inputs.spotOn)
-        spot.emplace (spotGradient (inputs));
-
+    const auto& area = hasPreparedMask() ? litArea : wholeArea;
     const juce::Image::BitmapData data (renderImage, juce::Image::BitmapData::readWrite);
-    const auto fill = [&] (juce::Rectangle<int> area)
+
+    // Where each pixel falls on a ramp's table depends on its geometry alone, not on the levels.
+    const auto indicesFor = [&] (const RadialRamp& ramp, RampIndices& indices) -> const std::vector<juce::uint16>&
     {
-        for (int y = area.getY(); y < area.getBottom(); ++y)
+        if (! indices.valid || indices.geometry != ramp.geometry())
         {
-            const auto glowRow = glow ? glow->rowOffsetSquared (y) : 0.0;
-            const auto spotRow = spot ? spot->rowOffsetSquared (y) : 0.0;
-            auto* pixel = data.getPixelPointer (area.getX(), y);
-            for (int x = area.getX(); x < area.getRight(); ++x, pixel += data.pixelStride)
-            {
-                // Over transparent black the first fill leaves its own colour.
-                juce::PixelARGB colour (0, 0, 0, 0);
-                if (glow)
-                    colour = glow->colourAt (x, glowRow);
-                if (spot)
-                    colour.blend (spot->colourAt (x, spotRow));
-                reinterpret_cast<juce::PixelARGB*> (pixel)->set (colour);
-            }
+            indices.values.clear();
+            forEachPixel (area, data, [&] (int x, int y, juce::PixelARGB*) { indices.values.push_back (ramp.indexAt (x, y)); });
+            indices.geometry = ramp.geometry();
+            indices.valid = true;
         }
+        return indices.values;
     };
 
-    if (hasPreparedMask())
-        for (const auto& area : litArea)
-            fill (area);
-    else
-        fill (renderImage.getBounds());
+    std::optional<RadialRamp> glow, spot;
+    const std::vector<juce::uint16>* glowAt = nullptr;
+    const std::vector<juce::uint16>* spotAt = nullptr;
+    if (inputs.glowOn)
+        glowAt = &indicesFor (glow.emplace (glowGradient (inputs)), glowIndices);
+    if (inputs.spotOn)
+        spotAt = &indicesFor (spot.emplace (spotGradient (inputs)), spotIndices);
+
+    size_t i = 0;
+    forEachPixel (area, data, [&] (int, int, juce::PixelARGB* pixel)
+    {
+        // Over transparent black the first fill leaves its own colour.
+        juce::PixelARGB colour (0, 0, 0, 0);
+        if (glow)
+            colour = glow->colourAt ((*glowAt)[i]);
+        // Beyond its radius the spot is transparent black, whose blend changes nothing.
+        if (spot)
+            if (const auto light = spot->colourAt ((*spotAt)[i]); light.getNativeARGB() != 0)
+                colour.blend (light);
+        pixel->set (colour);
+        ++i;
+    });
 }
 
 void GlowOverlay::prepareMask()
@@ -522,6 +589,7 @@ void GlowOverlay::prepareMask()
 
     maskReady = true;
     frameValid = false;   // the last frame was drawn through another mask
+    forgetRampIndices();
 }
 
 void GlowOverlay::applyMask()
@@ -548,10 +616,17 @@ void GlowOverlay::applyMask()
         for (int x = run.x0; x < run.x1; ++x, dst += render.pixelStride, keep += mask.pixelStride)
         {
             auto* pixel = reinterpret_cast<juce::PixelARGB*> (dst);
-            auto colour = pixel->getUnpremultiplied();
-            colour.setAlpha ((juce::uint8) ((colour.getAlpha() * (juce::uint32) *keep) / 255));
-            colour.premultiply();
-            pixel->set (colour);
+            const auto alpha = pixel->getAlpha();
+            const auto masked = (juce::uint32) ((alpha * (juce::uint32) *keep) / 255);
+
+            // The framework's premultiply of the un-premultiplied channel (the framework's own rounding).
+            const auto* unpremultiplied = unpremultipliedByAlpha().data() + alpha * 256;
+            const auto channel = [&] (juce::uint8 c) { return (juce::uint8) ((unpremultiplied[c] * masked + 0x7f) >> 8); };
+
+            if (masked == 0)
+                pixel->setARGB (0, 0, 0, 0);
+            else if (masked < 255)
+                pixel->setARGB ((juce::uint8) masked, channel (pixel->getRed()), channel (pixel->getGreen()), channel (pixel->getBlue()));
         }
     }
 }

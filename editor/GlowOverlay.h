@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/RepaintTracker.h"
 
 struct GlowSettings
 {
@@ -70,7 +71,9 @@ private:
     };
 
     [[nodiscard]] FrameInputs currentInputs() const noexcept;
+    void repaintLitArea();
     [[nodiscard]] bool hasPreparedMask() const noexcept;
+    void forgetRampIndices();
     [[nodiscard]] bool maskNeedsPreparing() const noexcept;
     [[nodiscard]] juce::ColourGradient glowGradient (const FrameInputs& inputs) const;
     [[nodiscard]] juce::ColourGradient spotGradient (const FrameInputs& inputs) const;
@@ -95,11 +98,26 @@ private:
     FrameInputs lastInputs;
     bool frameValid = false;
 
+    // Where each pixel drawn falls on each gradient's colour table, in the order the frame is
+    // drawn. They change only with the size, the mask and the spot's place, so a breathing frame
+    // is drawn from look-ups alone.
+    struct RampIndices
+    {
+        std::vector<juce::uint16> values;
+        std::array<double, 4> geometry {};
+        bool valid = false;
+    };
+    RampIndices glowIndices, spotIndices;
+
+    // The window is repainted only where light can show, and only when the frame changed.
+    RepaintTracker<FrameInputs> repaints;
+
     // Read off the prepared mask: where it lets any light through, the runs of pixels on its soft
     // edge and the largest rectangle it clears. Each frame is drawn only where light can show and
     // scaled only on the edge.
     struct EdgeRun { int y, x0, x1; };
     juce::RectangleList<int> litArea;
+    juce::RectangleList<int> wholeArea;   // drawn instead while there is no mask
     std::vector<EdgeRun> edgeRuns;
     juce::Rectangle<int> cutOutCore;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include "BinaryData.h"
 #include "editor/Layout.h"
+#include "editor/WholeChildRepaints.h"
 #include "engine/SlopeCode.h"
 #include "processor/ParamIDs.h"
 #include "processor/ParameterAccess.h"
@@ -33,14 +34,6 @@ int bubbleWidth (const juce::String& text)
     return (int) std::ceil (juce::Font (bubbleFontHeight).getStringWidthFloat (text)) + bubblePadding;
 }
 
-juce::String valueTextOf (const juce::AudioProcessorValueTreeState& apvts, const juce::String& parameterID)
-{
-    if (auto* parameter = apvts.getParameter (parameterID))
-        return parameter->getCurrentValueAsText();
-
-    return {};
-}
-
 juce::String toneText (float tone)
 {
     if (tone < 0.45f)
@@ -57,7 +50,9 @@ QUORRELAudioProcessorEditor::QUORRELAudioProcessorEditor (QUORRELAudioProcessor&
       eqGraph (processorToEdit),
       presetMenu (processorToEdit),
       logoLink (LogoLinkComponent::productPageUrl()),
-      ownValueGestures (processorToEdit.apvts)
+      ownValueGestures (processorToEdit.apvts),
+      live (processorToEdit.apvts),
+      background (windowFillColour)
 {
     backgroundImage = loadPicture (BinaryData::QUORREL_Ui_Change_BG_4_png, BinaryData::QUORREL_Ui_Change_BG_4_pngSize);
     extendedBackgroundImage = loadPicture (BinaryData::QUORREL_Ui_Change_BG_5_extended_png,
@@ -103,9 +98,13 @@ QUORRELAudioProcessorEditor::QUORRELAudioProcessorEditor (QUORRELAudioProcessor&
     glowOverlay->setMask (glowMaskImage);
     glowOverlay->setInterceptsMouseClicks (false, false);
     addAndMakeVisible (*glowOverlay);
-    glowOverlay->setBounds (0, 0, Layout::windowWidth, Layout::fallbackWindowHeight);
+    // The window's own bounds: a taller overlay would centre the mask a row below the panel.
+    glowOverlay->setBounds (getLocalBounds());
     glowOverlay->toFront (false);
     glowOverlay->triggerPulse();
+
+    setCachedComponentImage (new WholeChildRepaints (*this, [this] (const juce::Component& child)
+                                                     { return drawsAlikeUnderAnyClip (child); }));
 
     startTimer (refreshPeriodMs);
 }
@@ -113,6 +112,8 @@ QUORRELAudioProcessorEditor::QUORRELAudioProcessorEditor (QUORRELAudioProcessor&
 QUORRELAudioProcessorEditor::~QUORRELAudioProcessorEditor()
 {
     stopTimer();
+    // Its judgement reads members that are about to go.
+    setCachedComponentImage (nullptr);
 
     for (auto* knob : { &qSlider, &gainSlider, &freqSlider, &toneSlider })
     {
@@ -166,10 +167,14 @@ const juce::Image& QUORRELAudioProcessorEditor::getCurrentBackground() const noe
 
 void QUORRELAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (windowFillColour);
+    const auto& picture = getCurrentBackground();
+    backgroundRepaints.painted (&picture);
+    drawBackground (g, picture);
+}
 
-    if (const auto& picture = getCurrentBackground(); picture.isValid())
-        g.drawImage (picture, getLocalBounds().toFloat(), juce::RectanglePlacement::fillDestination);
+void QUORRELAudioProcessorEditor::drawBackground (juce::Graphics& g, const juce::Image& picture)
+{
+    background.draw (g, picture, getLocalBounds());
 }
 
 void QUORRELAudioProcessorEditor::resized()
@@ -203,10 +208,13 @@ void QUORRELAudioProcessorEditor::timerCallback()
 
     updateScale();
 
-    const auto& apvts = processor.apvts;
-    const float gain = ParameterAccess::read (apvts, ParamIDs::gainGlobal);
-    const float frequency = ParameterAccess::read (apvts, ParamIDs::freqGlobal);
-    const float q = ParameterAccess::read (apvts, ParamIDs::qGlobal);
+    // Whatever chose another picture (the scale, a selection made anywhere), the window shows it.
+    if (backgroundRepaints.needsRepaint (&getCurrentBackground()))
+        repaint();
+
+    const float gain = live.gainGlobal();
+    const float frequency = live.freqGlobal();
+    const float q = live.qGlobal();
     syncKnobs (gain, frequency, q);
 
     if (const bool bandSelected = isBand (selected); gainSlider.isEnabled() != bandSelected)
@@ -215,13 +223,13 @@ void QUORRELAudioProcessorEditor::timerCallback()
     const bool dragging = eqGraph.dragMoved;
     updateKnobBubble (qValueLabel, qSlider, true, [&] { return qBubbleText (selected, q); });
     // Gain and frequency read exactly as the host shows these parameters, so they share its text.
-    updateKnobBubble (gainValueLabel, gainSlider, ! dragging, [&] { return valueTextOf (apvts, ParamIDs::gainGlobal); });
-    updateKnobBubble (freqValueLabel, freqSlider, ! dragging, [&] { return valueTextOf (apvts, ParamIDs::freqGlobal); });
-    updateKnobBubble (toneValueLabel, toneSlider, true, [&] { return toneText (ParameterAccess::read (apvts, ParamIDs::tone)); });
+    updateKnobBubble (gainValueLabel, gainSlider, ! dragging, [&] { return live.gainGlobalText(); });
+    updateKnobBubble (freqValueLabel, freqSlider, ! dragging, [&] { return live.freqGlobalText(); });
+    updateKnobBubble (toneValueLabel, toneSlider, true, [&] { return toneText (live.tone()); });
     updateGraphLabel();
 
     followSelectionOrFeedGlow (selected);
-    eqGraph.repaint();
+    eqGraph.repaintIfChanged();
 }
 
 void QUORRELAudioProcessorEditor::updateScale()
@@ -256,6 +264,14 @@ juce::String QUORRELAudioProcessorEditor::qBubbleText (int selected, float q) co
         return juce::String (SlopeCode::decibelsPerOctave (q)) + " dB/oct";
 
     return "Q: " + juce::String (q, 2);
+}
+
+bool QUORRELAudioProcessorEditor::drawsAlikeUnderAnyClip (const juce::Component& child) const
+{
+    // The glow only copies its frame; the logo link and the closed menu draw nothing (the
+    // background shows the caret).
+    return &child == glowOverlay.get() || &child == &logoLink
+        || (&child == &presetMenu && ! presetMenu.getIsOpen() && ! presetMenu.showClosedImage);
 }
 
 bool QUORRELAudioProcessorEditor::isPointerEngaged (const juce::Component& control) const

@@ -6,9 +6,12 @@
 #include "editor/ChangeGestures.h"
 #include "editor/EQGraphComponent.h"
 #include "editor/GlowOverlay.h"
+#include "editor/LiveParameters.h"
 #include "editor/LogoLinkComponent.h"
 #include "editor/NeomorphicLookAndFeel.h"
 #include "editor/PresetMenuComponent.h"
+#include "editor/RepaintTracker.h"
+#include "editor/ScaledBackground.h"
 
 class QUORRELAudioProcessor;
 
@@ -73,6 +76,9 @@ protected:
     /** True while the pointer is over the control or pressing it: its value bubble shows then. */
     [[nodiscard]] virtual bool isPointerEngaged (const juce::Component& control) const;
 
+    /** The window's fill and the chosen background picture, from the picture's scaled copy. */
+    virtual void drawBackground (juce::Graphics& g, const juce::Image& picture);
+
 private:
     void configureKnob (juce::Slider& knob, const juce::String& name, const juce::String& tooltip,
                         const juce::String& parameterID,
@@ -97,6 +103,13 @@ private:
     };
     std::array<KnobTurn, 4> knobTurns;
     ChangeGestures ownValueGestures;
+
+    /** Whether a child gives the same pixels whatever clip it is painted through. */
+    [[nodiscard]] bool drawsAlikeUnderAnyClip (const juce::Component& child) const;
+
+    LiveParameters live;
+    ScaledBackground background;
+    RepaintTracker<const juce::Image*> backgroundRepaints;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QUORRELAudioProcessorEditor)
 };

@@ -78,17 +78,21 @@ void SpectrumAnalyser::processFFTBlock() noexcept
     }
 }
 
-void SpectrumAnalyser::getSpectrum (std::vector<float>& out) const
+void SpectrumAnalyser::readMagnitudes (Magnitudes& out) const noexcept
 {
-    out.resize ((size_t) numBins);
-
-    std::vector<float> levels ((size_t) numBins);
-
-    for (size_t k = 0; k < levels.size(); ++k)
+    for (size_t k = 0; k < out.size(); ++k)
     {
         const auto magnitude = magnitudes[k].load (std::memory_order_relaxed);
-        levels[k] = magnitude > silentMagnitude ? juce::Decibels::gainToDecibels (magnitude) : floorDb;
+        out[k] = magnitude > silentMagnitude ? magnitude : 0.0f;
     }
+}
+
+void SpectrumAnalyser::toDecibels (const Magnitudes& magnitudes, Magnitudes& out) noexcept
+{
+    Magnitudes levels;
+
+    for (size_t k = 0; k < levels.size(); ++k)
+        levels[k] = magnitudes[k] > silentMagnitude ? juce::Decibels::gainToDecibels (magnitudes[k]) : floorDb;
 
     // A bin that stands out of its neighbourhood is lifted, so peaks read clearly on the display.
     for (int k = 0; k < numBins; ++k)
@@ -101,4 +105,12 @@ void SpectrumAnalyser::getSpectrum (std::vector<float>& out) const
         out[(size_t) k] = belowPeak < peakEmphasisRangeDb ? level + (peakEmphasisRangeDb - belowPeak) * peakEmphasisSlope
                                                           : level;
     }
+}
+
+void SpectrumAnalyser::getSpectrum (std::vector<float>& out) const
+{
+    Magnitudes read, levels;
+    readMagnitudes (read);
+    toDecibels (read, levels);
+    out.assign (levels.begin(), levels.end());
 }

@@ -28,7 +28,16 @@ public:
     /** Audio thread: appends samples (what does not fit is dropped) and transforms one waiting frame. */
     void pushSamples (const float* data, int count) noexcept;
 
-    /** Message thread: 2048 decibel values (floor -100) with local-peak emphasis. Allocates. */
+    using Magnitudes = std::array<float, numBins>;
+
+    /** Any thread: the smoothed magnitudes as they stand, those too quiet to show read as 0, so
+        two equal reads give the same spectrum. */
+    void readMagnitudes (Magnitudes& out) const noexcept;
+
+    /** 2048 decibel values (floor -100) with local-peak emphasis, from a read of the magnitudes. */
+    static void toDecibels (const Magnitudes& magnitudes, Magnitudes& out) noexcept;
+
+    /** Message thread: the two steps above into a vector of 2048. */
     void getSpectrum (std::vector<float>& out) const;
 
     /** Smoothed linear magnitude of one bin. Any thread. */

@@ -3,27 +3,17 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <memory>
-#include <set>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "editor/PluginEditor.h"
 #include "processor/ParamIDs.h"
 #include "processor/ParameterAccess.h"
 #include "processor/PluginProcessor.h"
+#include "support/DrivenEditor.h"
 #include "support/PointerEvent.h"
 
 namespace EditorTest
 {
-/** The editor with the pointer replaced: a test says which controls are hovered or pressed. */
-class Editor final : public QUORRELAudioProcessorEditor
-{
-public:
-    using QUORRELAudioProcessorEditor::QUORRELAudioProcessorEditor;
-
-    std::set<const juce::Component*> engaged;
-
-protected:
-    bool isPointerEngaged (const juce::Component& control) const override { return engaged.count (&control) > 0; }
-};
+using Editor = DrivenEditor;
 
 /** A press and release without movement on a component. */
 inline void click (juce::Component& target, juce::Point<float> position)

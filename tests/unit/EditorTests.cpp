@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "editor/Layout.h"
 #include "engine/SlopeCode.h"
 #include "processor/ValueText.h"
 
@@ -30,9 +31,9 @@ TEST_F (EditorWindow, OpensAtHalfThePanelPictureWithHiddenBubblesAndAPulsingOver
     EXPECT_EQ (editor->getHeight(), 606);
     EXPECT_FALSE (editor->isResizable());
 
-    // The overlay is placed after the first layout pass, at the fallback size, one row taller.
+    // The overlay is placed after the first layout pass, over the whole window.
     ASSERT_NE (editor->glowOverlay, nullptr);
-    EXPECT_EQ (editor->glowOverlay->getBounds(), juce::Rectangle<int> (0, 0, 694, 607));
+    EXPECT_EQ (editor->glowOverlay->getBounds(), juce::Rectangle<int> (0, 0, 694, 606));
     EXPECT_TRUE (editor->glowOverlay->isPulseActive());
     bool clicks = true, childClicks = true;
     editor->glowOverlay->getInterceptsMouseClicks (clicks, childClicks);
@@ -50,6 +51,45 @@ TEST_F (EditorWindow, OpensAtHalfThePanelPictureWithHiddenBubblesAndAPulsingOver
         bubble->getInterceptsMouseClicks (clicks, childClicks);
         EXPECT_FALSE (clicks);
     }
+}
+
+// The panel's straight top edge, read off the painted background, and the top row the glow's
+// mask cuts out in the same column: the light stops exactly where the panel starts.
+TEST_F (EditorWindow, GlowMaskLinesUpWithThePanelAsOpened)
+{
+    constexpr int column = 150;   // clear of the rounded corners and the logo
+
+    juce::Image window (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    {
+        juce::Graphics g (window);
+        editor->paint (g);
+    }
+    int panelTop = -1;
+    float steepest = 0.0f;
+    for (int y = 20; y < 50; ++y)
+    {
+        const auto step = std::abs (window.getPixelAt (column, y).getBrightness() - window.getPixelAt (column, y - 1).getBrightness());
+        if (step > steepest)
+        {
+            steepest = step;
+            panelTop = y;
+        }
+    }
+
+    auto& glow = *editor->glowOverlay;
+    glow.timerCallback();
+    juce::Image light (juce::Image::ARGB, glow.getWidth(), glow.getHeight(), true);
+    {
+        juce::Graphics g (light);
+        glow.paintEntireComponent (g, false);
+    }
+    int maskTop = -1;
+    for (int y = 0; y < glow.getPreparedMask().getHeight() && maskTop < 0; ++y)
+        if (glow.getPreparedMask().getPixelAt (column, y).getAlpha() == 0)
+            maskTop = y;
+
+    EXPECT_EQ (panelTop, Layout::panel.y);
+    EXPECT_EQ (maskTop, panelTop);
 }
 
 TEST_F (EditorWindow, LayoutPassPlacesEveryChild)
