@@ -223,7 +223,7 @@ void EQGraphComponent::captureScene (Scene& scene)
     scene.width = getWidth();
     scene.height = getHeight();
     scene.rangeDb = scaleRangeDb();
-    scene.spectrumRate = processor.getSampleRate();
+    scene.spectrumRate = processor.processingRate.load();
     processor.inputAnalyser.readMagnitudes (scene.magnitudes[0]);
     processor.outputAnalyser.readMagnitudes (scene.magnitudes[1]);
     scene.tone = live.tone();
@@ -354,13 +354,12 @@ EQGraphComponent::MeterInputs EQGraphComponent::readMeterInputs() const
 
 const std::vector<std::pair<float, float>>& EQGraphComponent::measureResponse (const MeterInputs& in)
 {
-    // The meter follows the processor's rate: the window may open before the first prepareToPlay,
-    // and a host may change the rate while it is open. Without a usable rate it measures nothing.
-    const auto rate = processor.getSampleRate();
-    if (const auto usableRate = rate > 0.0 && std::isfinite (rate) ? rate : 0.0; usableRate != meterSampleRate)
+    // The meter follows the rate that plays: the window may open before the first prepareToPlay
+    // (no rate yet: it measures nothing), and a host may change the rate while it is open.
+    if (const auto rate = processor.processingRate.load(); rate != meterSampleRate)
     {
-        meterSampleRate = usableRate;
-        responseMeter.prepare (usableRate);
+        meterSampleRate = rate;
+        responseMeter.prepare (rate);
     }
 
     MeterKey key {};

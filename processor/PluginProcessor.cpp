@@ -87,6 +87,7 @@ void QUORRELAudioProcessor::prepareToPlay (double hostSampleRate, int maximumExp
     if (maximumExpectedSamplesPerBlock > (int) channelAverage.size())
         channelAverage.resize ((size_t) maximumExpectedSamplesPerBlock, 0.0f);
 
+    processingRate = sampleRate;
     prepared = true;
 }
 

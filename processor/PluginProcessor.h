@@ -86,6 +86,9 @@ public:
     // Shared edit state: -1 none, 0 low cut, 1..6 bands, 7 high cut.
     std::atomic<int> selectedBand { -1 };
     std::atomic<bool> prepared { false };
+    // The rate every stage runs at since the last prepareToPlay (0 before the first): the host's,
+    // or the fallback when the host's is no rate. The display measures at it.
+    std::atomic<double> processingRate { 0.0 };
     std::array<std::atomic<float>, numElements> bandQ;
     std::atomic<bool> band1IsShelf { false };
     std::atomic<bool> band6IsShelf { false };

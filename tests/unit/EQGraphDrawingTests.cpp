@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace EQGraphTest;
 
@@ -453,5 +454,33 @@ TEST (EQGraphDrawing, BusyDisplayPicture)
             d.graph->paint (g);
         }
         saveForInspection (image, extended ? "eqgraph-busy-extended.png" : "eqgraph-busy.png");
+    }
+}
+
+// A host rate that is no rate runs every stage at the fallback rate; the curve is drawn at the
+// rate that plays, as it would be for a host that announced that rate itself.
+TEST (EQGraphDrawing, CurveIsDrawnAtTheRateThatPlaysWhenTheHostsRateIsNoRate)
+{
+    const auto curveAfterPrepare = [] (double hostRate)
+    {
+        QUORRELAudioProcessor processor;
+        ParameterAccess::write (processor.apvts, ParamIDs::band6Freq, 15000.0f);
+        ParameterAccess::write (processor.apvts, ParamIDs::band6Gain, 12.0f);
+        processor.setRateAndBufferSizeDetails (hostRate, 512);
+        processor.prepareToPlay (hostRate, 512);
+
+        EQGraphComponent graph (processor);
+        graph.setSize (displayWidth, displayHeight);
+        return renderLayer (graph, &EQGraphComponent::drawResponseCurve, plotArea);
+    };
+
+    const auto atFallback = curveAfterPrepare (44100.0);
+    ASSERT_GE (topPaintedRow (atFallback, (int) xOfFrequency (plotLeft, plotWidth, 15000.0)), 0);
+    ASSERT_LT (topPaintedRow (atFallback, (int) xOfFrequency (plotLeft, plotWidth, 15000.0)), 100);
+
+    for (const double noRate : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN() })
+    {
+        SCOPED_TRACE (noRate);
+        EXPECT_TRUE (sameImages (curveAfterPrepare (noRate), atFallback));
     }
 }
