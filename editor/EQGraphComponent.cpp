@@ -19,8 +19,8 @@ constexpr auto plotMargin = (float) Layout::plotMargin;
 constexpr float deadZonePx = 5.0f;
 constexpr float hitRadiusPx = 10.0f;
 constexpr float dragGainLimitDb = 30.0f;
-constexpr float normalScaleDb = 18.0f;
-constexpr float extendedScaleDb = 30.0f;
+constexpr float normalScaleDb = Layout::normalGainRangeDb;   // the scale the background letters too
+constexpr float extendedScaleDb = Layout::extendedGainRangeDb;
 constexpr float shelfQ = 5.0f;
 constexpr float toneNeutralReach = 0.015f;
 
