@@ -1,6 +1,8 @@
 #include "EQEngine.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "FrequencyLimit.h"
@@ -172,6 +174,23 @@ void EQEngine::reset() noexcept
     highCutCoeffs = {};
     lowCutStages = 1;
     highCutStages = 1;
+}
+
+void EQEngine::setParameters (const float (&gains)[numBands], const float (&freqs)[numBands],
+                              const float (&qs)[numBands], const bool (&shelves)[numBands],
+                              bool newLowCutEnabled, float newLowCutFreq, float newLowCutQ,
+                              bool newHighCutEnabled, float newHighCutFreq, float newHighCutQ) noexcept
+{
+    std::copy (std::begin (gains), std::end (gains), gain);
+    std::copy (std::begin (freqs), std::end (freqs), freq);
+    std::copy (std::begin (qs), std::end (qs), q);
+    std::copy (std::begin (shelves), std::end (shelves), isShelf);
+    lowCutEnabled = newLowCutEnabled;
+    lowCutFreq = newLowCutFreq;
+    lowCutQ = newLowCutQ;
+    highCutEnabled = newHighCutEnabled;
+    highCutFreq = newHighCutFreq;
+    highCutQ = newHighCutQ;
 }
 
 void EQEngine::snapSmoothers() noexcept

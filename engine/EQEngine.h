@@ -33,6 +33,12 @@ public:
     /** Makes every smoother stand at its field's value, without a ramp in progress. */
     void snapSmoothers() noexcept;
 
+    /** Writes every parameter field; the smoothers glide to them from the next process(). */
+    void setParameters (const float (&gains)[numBands], const float (&freqs)[numBands], const float (&qs)[numBands],
+                        const bool (&shelves)[numBands],
+                        bool newLowCutEnabled, float newLowCutFreq, float newLowCutQ,
+                        bool newHighCutEnabled, float newHighCutFreq, float newHighCutQ) noexcept;
+
     /** Filters the buffer in place (channels 0 and 1 full path, further channels serial). */
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 

@@ -27,16 +27,8 @@ void EQResponseMeter::setParameters (const float (&gains)[numBands], const float
                                      bool newLowCutEnabled, float newLowCutFreq, float newLowCutQ,
                                      bool newHighCutEnabled, float newHighCutFreq, float newHighCutQ) noexcept
 {
-    std::copy (std::begin (gains), std::end (gains), gain);
-    std::copy (std::begin (freqs), std::end (freqs), freq);
-    std::copy (std::begin (qs), std::end (qs), q);
-    std::copy (std::begin (shelves), std::end (shelves), isShelf);
-    lowCutEnabled = newLowCutEnabled;
-    lowCutFreq = newLowCutFreq;
-    lowCutQ = newLowCutQ;
-    highCutEnabled = newHighCutEnabled;
-    highCutFreq = newHighCutFreq;
-    highCutQ = newHighCutQ;
+    EQEngine::setParameters (gains, freqs, qs, shelves, newLowCutEnabled, newLowCutFreq, newLowCutQ,
+                             newHighCutEnabled, newHighCutFreq, newHighCutQ);
 
     // The measurement shows the settings themselves, not a glide towards them.
     snapSmoothers();

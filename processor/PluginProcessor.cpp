@@ -182,18 +182,9 @@ void QUORRELAudioProcessor::updateEQFromParameters() noexcept
 {
     applyInitStateReset();
 
-    const auto settings = settingsInPlay();
-
-    std::copy (std::begin (settings.gain), std::end (settings.gain), eq.gain);
-    std::copy (std::begin (settings.freq), std::end (settings.freq), eq.freq);
-    std::copy (std::begin (settings.q), std::end (settings.q), eq.q);
-    std::copy (std::begin (settings.isShelf), std::end (settings.isShelf), eq.isShelf);
-    eq.lowCutEnabled = settings.lowCutEnabled;
-    eq.lowCutFreq = settings.lowCutFreq;
-    eq.lowCutQ = settings.lowCutQ;
-    eq.highCutEnabled = settings.highCutEnabled;
-    eq.highCutFreq = settings.highCutFreq;
-    eq.highCutQ = settings.highCutQ;
+    const auto s = settingsInPlay();
+    eq.setParameters (s.gain, s.freq, s.q, s.isShelf, s.lowCutEnabled, s.lowCutFreq, s.lowCutQ,
+                      s.highCutEnabled, s.highCutFreq, s.highCutQ);
 }
 
 void QUORRELAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
