@@ -17,12 +17,6 @@ const std::atomic<float>* find (const juce::AudioProcessorValueTreeState& apvts,
 
 LiveParameters::LiveParameters (const juce::AudioProcessorValueTreeState& apvts)
 {
-    for (int band = 1; band <= 6; ++band)
-        bandGains[(size_t) band - 1] = find (apvts, ParamIDs::bandGain (band));
-
-    for (int element = 0; element < (int) elementFreqs.size(); ++element)
-        elementFreqs[(size_t) element] = find (apvts, ParamIDs::elementFreq (element));
-
     lowCutEnabled = find (apvts, ParamIDs::lowCutEnabled);
     highCutEnabled = find (apvts, ParamIDs::highCutEnabled);
     gain = find (apvts, ParamIDs::gainGlobal);

@@ -1,22 +1,19 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /**
     The parameters the window reads at every tick and paint, looked up in the tree once: each read
-    is then a load of the tree's own atomic, with no identifier built or searched. Elements follow
-    the selected-band scheme (0 low cut, 1..6 bands, 7 high cut). An identifier the tree does not
-    hold reads 0, as ParameterAccess::read does.
+    is then a load of the tree's own atomic, with no identifier built or searched. An identifier
+    the tree does not hold reads 0, as ParameterAccess::read does. (What the bands and cuts play
+    comes from the processor's own looked-up reader.)
 */
 class LiveParameters
 {
 public:
     explicit LiveParameters (const juce::AudioProcessorValueTreeState& apvts);
 
-    [[nodiscard]] float bandGain (int band) const noexcept { return bandGains[(size_t) band - 1]->load(); }
-    [[nodiscard]] float elementFreq (int element) const noexcept { return elementFreqs[(size_t) element]->load(); }
     [[nodiscard]] bool cutEnabled (int element) const noexcept { return (element == 0 ? lowCutEnabled : highCutEnabled)->load() > 0.5f; }
     [[nodiscard]] float gainGlobal() const noexcept { return gain->load(); }
     [[nodiscard]] float freqGlobal() const noexcept { return freq->load(); }
@@ -33,8 +30,6 @@ private:
         return parameter != nullptr ? parameter->getCurrentValueAsText() : juce::String();
     }
 
-    std::array<const std::atomic<float>*, 6> bandGains {};
-    std::array<const std::atomic<float>*, 8> elementFreqs {};
     const std::atomic<float>* lowCutEnabled = nullptr;
     const std::atomic<float>* highCutEnabled = nullptr;
     const std::atomic<float>* gain = nullptr;
