@@ -8,6 +8,7 @@
 # Starts its own X server and audio device (an ALSA null device in a private HOME, so the
 # processor is prepared), keeps its screenshots in <output-dir>, and ends everything it started.
 set -euo pipefail
+source "$(dirname "$0")/support/private_x.sh"
 
 app=$1
 out=$2
@@ -45,24 +46,7 @@ fail()
 [ -x "$render" ] || fail "no bubble renderer at $render"
 [ -f "$panel_picture" ] || fail "no panel picture at $panel_picture"
 
-# A display number nobody uses, picked from this shell's pid.
-display=
-for ((n = 100 + $$ % 400; n < 100 + $$ % 400 + 60; n++)); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        display=:$n
-        break
-    fi
-done
-[ -n "$display" ] || fail "no free X display"
-
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 100); do
-    xdpyinfo > /dev/null 2>&1 && break
-    sleep 0.1
-done
-xdpyinfo > /dev/null 2>&1 || fail "Xvfb did not start"
+start_private_x "$work/xvfb.log" || fail "Xvfb did not start"
 
 # A private home: no settings from earlier runs, and a null audio device that the standalone opens.
 mkdir -p "$work/home"

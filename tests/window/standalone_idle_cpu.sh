@@ -4,6 +4,7 @@
 # the figure; fails above 15 % of a core (the aim is 5 %; a shared machine is noisy).
 #   usage: bash standalone_idle_cpu.sh <standalone-exe> <output-dir>
 set -uo pipefail
+source "$(dirname "$0")/support/private_x.sh"
 
 exe=$1
 out=$2
@@ -32,19 +33,7 @@ fail()
     exit 1
 }
 
-# A display number of our own, from our pid, moved on while another server holds it.
-display=$(( 100 + $$ % 800 ))
-while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do
-    display=$(( display + 1 ))
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >> "$log" 2>&1 &
-pids+=($!)
-export DISPLAY=":$display"
-for _ in $(seq 50); do
-    xdpyinfo > /dev/null 2>&1 && break
-    sleep 0.1
-done
-xdpyinfo > /dev/null 2>&1 || fail "Xvfb did not start on $DISPLAY"
+start_private_x "$log" || fail "Xvfb did not start on $DISPLAY"
 
 HOME=$home "$exe" >> "$log" 2>&1 &
 app=$!
