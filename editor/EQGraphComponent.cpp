@@ -577,12 +577,13 @@ void EQGraphComponent::mouseDown (const juce::MouseEvent& e)
     openGesturesOfGrab (index);
 
     // The element selected so far already plays from the trio: pressing it again loads nothing.
-    // Otherwise, in this order, so that a block landing between two steps plays every element
-    // either as before or as after: the old element keeps what it played, nothing plays from the
-    // trio while the new element's values go in, then the new element is published.
+    // Otherwise the old element keeps what it played and the new one's values go into the trio,
+    // as one edit: a block reads the selection and the trio either before it or after it.
     const auto previous = processor.selectedBand.load();
     if (previous != index)
     {
+        const EditSequence::Scope edit (processor.editSequence);
+
         if (previous >= 0)
             commitGlobalTrio (previous);
 
@@ -591,13 +592,29 @@ void EQGraphComponent::mouseDown (const juce::MouseEvent& e)
         processor.selectedBand.store (index);
     }
 
+    grabGeneration = processor.editSequence.generation();
+
     repaint();
     if (auto* editor = findParentComponentOfClass<QUORRELAudioProcessorEditor>())
         editor->repaint();
 }
 
+void EQGraphComponent::letGoIfReplaced()
+{
+    if (dragIndex < 0 || processor.editSequence.generation() == grabGeneration)
+        return;
+
+    gestures.endAll();
+    dragIndex = -1;
+    dragMoved = false;
+    hoverVisible = false;
+    repaint();
+}
+
 void EQGraphComponent::mouseDrag (const juce::MouseEvent& e)
 {
+    letGoIfReplaced();
+
     if (dragIndex < 0)
         return;
     if (mouseDownPosition.getDistanceFrom (e.position) > deadZonePx)
@@ -696,6 +713,8 @@ void EQGraphComponent::clickHandle (int handleIndex)
 
 void EQGraphComponent::mouseUp (const juce::MouseEvent& e)
 {
+    letGoIfReplaced();
+
     const auto index = dragIndex;
     if (index >= 0)
     {

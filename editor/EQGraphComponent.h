@@ -56,6 +56,10 @@ public:
     /** Where a spectrum level sits, as a proportion of the spectrum area's height from its top. */
     [[nodiscard]] static float spectrumLevelToProportion (float decibels) noexcept;
 
+    /** Ends the grab in progress when a program or a restore has replaced what it edits: its
+        gestures close and it writes nothing more, wherever the pointer goes until released. */
+    void letGoIfReplaced();
+
     /** Repaints the display only when what it would draw now differs from what it drew last. */
     void repaintIfChanged();
 
@@ -85,6 +89,7 @@ public:
     bool hoverVisible = false;
     bool extendedScale = false;
     juce::Point<float> lastDragPosition;
+    std::uint32_t grabGeneration = 0;   // the edit generation the grab started in
 
 private:
     [[nodiscard]] float readParameter (const juce::String& id) const;

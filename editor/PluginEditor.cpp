@@ -120,7 +120,7 @@ QUORRELAudioProcessorEditor::~QUORRELAudioProcessorEditor()
         knob->removeListener (this);
 
         // The framework's attachments leave a turn's gesture open when the window closes mid-turn.
-        if (knobTurns[knobIndex (knob)].active)
+        if (const auto& turn = knobTurns[knobIndex (knob)]; turn.active && ! turn.replaced)
             ParameterAccess::endGesture (processor.apvts, *knobParameterIDs[knobIndex (knob)]);
     }
 
@@ -229,6 +229,12 @@ void QUORRELAudioProcessorEditor::timerCallback()
     updateGraphLabel();
 
     followSelectionOrFeedGlow (selected);
+
+    // A program or a restore from the host's thread: the edits it overtook end here at the latest.
+    for (auto* knob : { &gainSlider, &freqSlider, &qSlider, &toneSlider })
+        endTurnIfReplaced (*knob);
+    eqGraph.letGoIfReplaced();
+
     eqGraph.repaintIfChanged();
 }
 
@@ -368,11 +374,22 @@ juce::String QUORRELAudioProcessorEditor::ownParameterOf (const juce::Slider* kn
     return {};
 }
 
+std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>&
+QUORRELAudioProcessorEditor::attachmentOf (const juce::Slider& knob)
+{
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>* const attachments[] {
+        &gainAttachment, &freqAttachment, &qAttachment, &toneAttachment
+    };
+    return *attachments[knobIndex (&knob)];
+}
+
 void QUORRELAudioProcessorEditor::sliderDragStarted (juce::Slider* slider)
 {
     auto& turn = knobTurns[knobIndex (slider)];
     turn.active = true;
     turn.element = processor.selectedBand.load();
+    turn.generation = processor.editSequence.generation();
+    turn.replaced = false;
 
     if (const auto id = ownParameterOf (slider, turn.element); id.isNotEmpty())
         ownValueGestures.begin (id);
@@ -381,15 +398,59 @@ void QUORRELAudioProcessorEditor::sliderDragStarted (juce::Slider* slider)
 void QUORRELAudioProcessorEditor::sliderDragEnded (juce::Slider* slider)
 {
     auto& turn = knobTurns[knobIndex (slider)];
+    const bool replaced = turn.replaced;
 
-    if (const auto id = ownParameterOf (slider, turn.element); id.isNotEmpty())
+    if (const auto id = ownParameterOf (slider, turn.element); id.isNotEmpty() && ! replaced)
         ownValueGestures.end (id);
 
     turn = {};
+
+    // Its gesture was ended with the turn: the attachment, which would end it once more, makes way
+    // for a new one that starts from the parameter. This listener goes on hearing the knob first.
+    if (replaced)
+    {
+        auto& attachment = attachmentOf (*slider);
+        attachment.reset();
+        attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
+            processor.apvts, *knobParameterIDs[knobIndex (slider)], *slider);
+        slider->removeListener (this);
+        slider->addListener (this);
+    }
+}
+
+bool QUORRELAudioProcessorEditor::endTurnIfReplaced (juce::Slider& knob)
+{
+    auto& turn = knobTurns[knobIndex (&knob)];
+
+    if (! turn.active)
+        return false;
+
+    if (! turn.replaced)
+    {
+        if (processor.editSequence.generation() == turn.generation)
+            return false;
+
+        if (const auto id = ownParameterOf (&knob, turn.element); id.isNotEmpty())
+            ownValueGestures.end (id);
+
+        ParameterAccess::endGesture (processor.apvts, *knobParameterIDs[knobIndex (&knob)]);
+        turn.replaced = true;
+    }
+
+    return true;
 }
 
 void QUORRELAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
 {
+    // A turn that a program or a restore overtook edits nothing more until it is released: the knob
+    // stays on its parameter, so its attachment, which hears of this move next, has nothing to write.
+    if (endTurnIfReplaced (*slider))
+    {
+        slider->setValue (ParameterAccess::read (processor.apvts, *knobParameterIDs[knobIndex (slider)]),
+                          juce::dontSendNotification);
+        return;
+    }
+
     // A knob that its attachment moves after a host's write is no edit of the user's: it writes
     // nothing back. Nor does a turn whose element stopped being the selected one.
     const auto& turn = knobTurns[knobIndex (slider)];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "editor/ChangeGestures.h"
@@ -100,8 +101,14 @@ private:
     {
         bool active = false;
         int element = -1;
+        std::uint32_t generation = 0;   // the edit generation the turn started in
+        bool replaced = false;          // a program or a restore ended it before its release
     };
     std::array<KnobTurn, 4> knobTurns;
+
+    /** Ends a turn that a program or a restore has overtaken; true while the turn stays ended. */
+    bool endTurnIfReplaced (juce::Slider& knob);
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachmentOf (const juce::Slider& knob);
     ChangeGestures ownValueGestures;
 
     /** Whether a child gives the same pixels whatever clip it is painted through. */

@@ -3,6 +3,8 @@
 #include "editor/PluginEditor.h"
 #include "engine/SlopeCode.h"
 
+#include <thread>
+
 namespace
 {
 // Room for the usual host block sizes before any prepareToPlay announces one.
@@ -58,6 +60,8 @@ QUORRELAudioProcessor::QUORRELAudioProcessor()
     // A host that automates a cut's Q parameter edits the slope code the cut is processed with.
     apvts.addParameterListener (ParamIDs::lowCutQ, this);
     apvts.addParameterListener (ParamIDs::highCutQ, this);
+
+    trioInPlay = readSelectedTrio();
 }
 
 QUORRELAudioProcessor::~QUORRELAudioProcessor()
@@ -87,6 +91,7 @@ void QUORRELAudioProcessor::prepareToPlay (double hostSampleRate, int maximumExp
     if (maximumExpectedSamplesPerBlock > (int) channelAverage.size())
         channelAverage.resize ((size_t) maximumExpectedSamplesPerBlock, 0.0f);
 
+    trioInPlay = consistentSelectedTrio();
     processingRate = sampleRate;
     prepared = true;
 }
@@ -141,14 +146,34 @@ float QUORRELAudioProcessor::toCutFrequency (int cut, float frequencyHz) const n
     return (cut == 0 ? raw.lowCutFreqRange : raw.highCutFreqRange)->snapToLegalValue (frequencyHz);
 }
 
-QUORRELAudioProcessor::Settings QUORRELAudioProcessor::settingsInPlay() const noexcept
+QUORRELAudioProcessor::SelectedTrio QUORRELAudioProcessor::readSelectedTrio() const noexcept
 {
-    // The selection first: an element is only published once the trio holds its values.
-    const int selected = selectedBand.load();
+    return { selectedBand.load(), raw.gainGlobal->load(), raw.freqGlobal->load(), raw.qGlobal->load() };
+}
 
-    const float gainGlobal = raw.gainGlobal->load();
-    const float freqGlobal = raw.freqGlobal->load();
-    const float qGlobal = raw.qGlobal->load();
+QUORRELAudioProcessor::SelectedTrio QUORRELAudioProcessor::consistentSelectedTrio() const noexcept
+{
+    // A host may save or prepare from inside an edit of its own thread, which cannot end meanwhile.
+    constexpr int attempts = 1000;
+    SelectedTrio trio {};
+
+    for (int i = 0; i < attempts; ++i)
+    {
+        if (editSequence.tryRead ([&] { trio = readSelectedTrio(); }))
+            return trio;
+
+        std::this_thread::yield();
+    }
+
+    return readSelectedTrio();
+}
+
+QUORRELAudioProcessor::Settings QUORRELAudioProcessor::settingsFor (const SelectedTrio& trio) const noexcept
+{
+    const int selected = trio.element;
+    const float gainGlobal = trio.gain;
+    const float freqGlobal = trio.freq;
+    const float qGlobal = trio.q;
 
     Settings settings {};
 
@@ -182,7 +207,13 @@ void QUORRELAudioProcessor::updateEQFromParameters() noexcept
 {
     applyInitStateReset();
 
-    const auto s = settingsInPlay();
+    // One attempt, never a wait: while a press, a program or a restore tears the selection from
+    // the trio, the block plays what the last one played.
+    SelectedTrio trio;
+    if (editSequence.tryRead ([&] { trio = readSelectedTrio(); }))
+        trioInPlay = trio;
+
+    const auto s = settingsFor (trioInPlay);
     eq.setParameters (s.gain, s.freq, s.q, s.isShelf, s.lowCutEnabled, s.lowCutFreq, s.lowCutQ,
                       s.highCutEnabled, s.highCutFreq, s.highCutQ);
 }

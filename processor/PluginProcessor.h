@@ -7,6 +7,7 @@
 #include "engine/EQEngine.h"
 #include "engine/SpectrumAnalyser.h"
 #include "engine/TiltFilter.h"
+#include "processor/EditSequence.h"
 
 /**
     The plug-in's processor: 24 host parameters, the selected-band edit scheme, six factory
@@ -59,9 +60,17 @@ public:
     /** Copies the parameters and the shared edit state into the engine's fields (audio thread). */
     void updateEQFromParameters() noexcept;
 
+    /** The selected element and the global trio, which change together (a press, a program, a
+        restore) and are read together. */
+    struct SelectedTrio
+    {
+        int element;
+        float gain, freq, q;
+    };
+
     /** What the engine plays: every element from its own values, except the selected one, which
         plays from the global trio, a cut with "freq_global" as its own parameter would hold it.
-        The selection is read before the trio. Atomic reads only: any thread, no allocation. */
+        Atomic reads only: any thread, no allocation. */
     struct Settings
     {
         float gain[EQEngine::numBands], freq[EQEngine::numBands], q[EQEngine::numBands];
@@ -71,7 +80,8 @@ public:
         bool highCutEnabled;
         float highCutFreq, highCutQ;
     };
-    [[nodiscard]] Settings settingsInPlay() const noexcept;
+    [[nodiscard]] Settings settingsInPlay() const noexcept { return settingsFor (readSelectedTrio()); }
+    [[nodiscard]] Settings settingsFor (const SelectedTrio& trio) const noexcept;
 
     /** A frequency as a cut's own parameter holds it: inside its range, on its step (cut 0 or 7). */
     [[nodiscard]] float toCutFrequency (int cut, float frequencyHz) const noexcept;
@@ -94,11 +104,16 @@ public:
     std::atomic<bool> band6IsShelf { false };
     std::atomic<float> band1RememberedQ { defaultQ };
     std::atomic<float> band6RememberedQ { defaultQ };
+    // Brackets every edit that changes the selection and the trio together.
+    EditSequence editSequence;
 
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void applyInitStateReset() noexcept;
+    [[nodiscard]] SelectedTrio readSelectedTrio() const noexcept;
+    /** For the threads that may wait: a snapshot no edit tore, unless one never ends. */
+    [[nodiscard]] SelectedTrio consistentSelectedTrio() const noexcept;
     void applyPreset (int index);
     void pushChannelAverage (const juce::AudioBuffer<float>& buffer, SpectrumAnalyser& analyser) noexcept;
     static float rmsOfFirstChannel (const juce::AudioBuffer<float>& buffer) noexcept;
@@ -128,6 +143,9 @@ private:
         const juce::NormalisableRange<float>* highCutFreqRange = nullptr;
     };
     RawParameters raw;
+
+    // What the audio thread plays the selected element from; kept when an edit tears a read.
+    SelectedTrio trioInPlay {};
 
     // Channel average for the analysers; sized at construction, grown in prepareToPlay.
     std::vector<float> channelAverage;

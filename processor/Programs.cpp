@@ -46,6 +46,10 @@ void QUORRELAudioProcessor::applyPreset (int index)
         }
     };
 
+    // A program changes the selection and the trio together; an edit the window had under way
+    // on them ends with it.
+    const EditSequence::Scope edit (editSequence);
+
     // Nothing is selected while a program is written, so no element plays from a trio the
     // program is still writing; a shaped program publishes its band once the trio holds it.
     if (juce::isPositiveAndBelow (index, numPrograms))

@@ -72,6 +72,7 @@ void QUORRELAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     // The saved trio may belong to another element than the one selected here: with nothing
     // selected, every element plays and is drawn from what was saved.
+    const EditSequence::Scope edit (editSequence);
     selectedBand.store (-1);
 
     apvts.replaceState (withFiniteParameterValues (juce::ValueTree::fromXml (*xml)));

@@ -34,6 +34,7 @@ public:
     }
 
     std::vector<juce::String> events, nested, unmatchedEnds, writesOutside;
+    std::vector<juce::String> writes;   // every value change, in order
 
 private:
     juce::String idOf (int index) const
@@ -43,6 +44,8 @@ private:
 
     void parameterValueChanged (int index, float) override
     {
+        writes.push_back (idOf (index));
+
         if (open[idOf (index)] == 0)
             writesOutside.push_back (idOf (index));
     }

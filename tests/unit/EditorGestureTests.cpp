@@ -133,3 +133,129 @@ TEST_F (EditorGestures, ClosingTheWindowMidEditEndsEveryGestureOpenedForIt)
         expectCleanGestures();
     }
 }
+
+// A program or a restore that runs while the pointer drags a handle or turns a knob replaces what
+// that edit was changing, even when it leaves the same element selected. The edit ends there: its
+// gestures close, it writes nothing more however the pointer carries on, and what plays is what
+// the program or the state gave.
+TEST_F (EditorGestures, AProgramOrARestoreEndsTheDragOrTurnItRunsUnder)
+{
+    juce::MemoryBlock defaults, saved;
+    processor.getStateInformation (defaults);
+    {
+        QUORRELAudioProcessor other;
+        other.setCurrentProgram (4);
+        other.bandQ.front() = 6.04f;
+        ParameterAccess::write (other.apvts, ParamIDs::band2Gain, -7.5f);
+        other.getStateInformation (saved);
+    }
+
+    const auto restore = [] (QUORRELAudioProcessor& p, const juce::MemoryBlock& blob) { p.setStateInformation (blob.getData(), (int) blob.getSize()); };
+
+    struct Replacement
+    {
+        const char* name;
+        int element;   // selected when the edit starts
+        std::function<void (QUORRELAudioProcessor&)> run;
+    };
+    const Replacement replacements[] {
+        { "\"mid-high\", which selects band 6, over band 3", 3, [] (auto& p) { p.setCurrentProgram (2); } },
+        { "\"mid-high\" over band 6, which it selects again", 6, [] (auto& p) { p.setCurrentProgram (2); } },
+        { "\"init\" over band 3", 3, [] (auto& p) { p.setCurrentProgram (0); } },
+        { "a restore over band 3", 3, [&] (auto& p) { restore (p, saved); } },
+    };
+
+    struct Edit
+    {
+        const char* name;
+        juce::Slider QUORRELAudioProcessorEditor::*knob;   // none: a drag on the display
+    };
+    const Edit edits[] {
+        { "display drag", nullptr },
+        { "Gain knob", &QUORRELAudioProcessorEditor::gainSlider },
+        { "Freq knob", &QUORRELAudioProcessorEditor::freqSlider },
+        { "Q knob", &QUORRELAudioProcessorEditor::qSlider },
+    };
+
+    for (const auto& replacement : replacements)
+    {
+        for (const auto& edit : edits)
+        {
+            SCOPED_TRACE (juce::String (edit.name) + " under " + replacement.name);
+
+            // The same start each time; the program that selects band 6 brings it into the trio.
+            editor.reset();
+            restore (processor, defaults);
+            const auto select = [&] (QUORRELAudioProcessor& p)
+            {
+                if (replacement.element == 6)
+                    p.setCurrentProgram (2);
+            };
+            select (processor);
+            editor = std::make_unique<Editor> (processor);
+            editor->setVisible (true);
+            juce::Slider* const slider = edit.knob == nullptr ? nullptr : &(editor.get()->*edit.knob);
+
+            if (replacement.element == 3)
+            {
+                press (3);
+                release();
+            }
+
+            recorder = std::make_unique<GestureRecorder> (processor);
+
+            if (slider == nullptr)
+            {
+                press (replacement.element);
+                drag ({ 20.0f, -15.0f });
+            }
+            else
+            {
+                editor->timerCallback();
+                grab (*slider);
+                move (*slider, 20.0f);
+            }
+
+            ASSERT_FALSE (recorder->writes.empty());
+            replacement.run (processor);
+            const auto writtenBefore = recorder->writes.size();
+
+            if (slider == nullptr)
+            {
+                drag ({ 45.0f, -35.0f });
+                drag ({ 60.0f, -40.0f });
+                release();
+            }
+            else
+            {
+                move (*slider, 45.0f);
+                move (*slider, 60.0f);
+                letGo (*slider);
+            }
+            editor->timerCallback();
+
+            EXPECT_EQ (recorder->writes.size(), writtenBefore) << "written after: " << recorder->writes.back();
+            EXPECT_TRUE (recorder->stillOpen().empty()) << "left open: " << recorder->stillOpen().front();
+            EXPECT_TRUE (recorder->unmatchedEnds.empty()) << "ended unopened: " << recorder->unmatchedEnds.front();
+
+            // What plays: exactly what a processor given the same start and the same program or state holds.
+            QUORRELAudioProcessor twin;
+            restore (twin, defaults);
+            select (twin);
+            replacement.run (twin);
+
+            EXPECT_EQ (processor.selectedBand.load(), twin.selectedBand.load());
+            for (auto* parameter : processor.getParameters())
+            {
+                const auto& id = dynamic_cast<juce::AudioProcessorParameterWithID&> (*parameter).paramID;
+                EXPECT_EQ (get (id), ParameterAccess::read (twin.apvts, id)) << id;
+            }
+            for (size_t i = 0; i < processor.bandQ.size(); ++i)
+                EXPECT_EQ (processor.bandQ[i].load(), twin.bandQ[i].load()) << "bandQ " << i;
+            EXPECT_EQ (processor.band6IsShelf.load(), twin.band6IsShelf.load());
+
+            if (HasFailure())
+                return;
+        }
+    }
+}
