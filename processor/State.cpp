@@ -46,7 +46,38 @@ void settleSwitches (const juce::Array<juce::AudioProcessorParameter*>& paramete
 
 void QUORRELAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto xml = apvts.copyState().createXml();
+    auto state = apvts.copyState();
+
+    // A restore selects nothing, so the copy takes what the selected element plays as its own
+    // values, as a press commits them; the live parameters stay as they are.
+    const auto trio = consistentSelectedTrio();
+    const auto played = settingsFor (trio);
+    std::array<float, numElements> savedQ;
+
+    for (size_t i = 0; i < bandQ.size(); ++i)
+        savedQ[i] = bandQ[i].load();
+
+    const auto commit = [&state] (const juce::String& id, float value)
+    {
+        static const juce::Identifier idProperty { "id" }, valueProperty { "value" };
+        state.getChildWithProperty (idProperty, id).setProperty (valueProperty, value, nullptr);
+    };
+
+    if (isBandElement (trio.element))
+    {
+        const auto band = (size_t) trio.element - 1;
+        commit (ParamIDs::bandGain (trio.element), played.gain[band]);
+        commit (ParamIDs::bandFreq (trio.element), played.freq[band]);
+        savedQ[(size_t) trio.element] = played.q[band];
+    }
+    else if (isCutElement (trio.element))
+    {
+        const bool lowCut = trio.element == 0;
+        commit (ParamIDs::elementFreq (trio.element), lowCut ? played.lowCutFreq : played.highCutFreq);
+        savedQ[(size_t) trio.element] = lowCut ? played.lowCutQ : played.highCutQ;
+    }
+
+    const auto xml = state.createXml();
 
     if (xml == nullptr)
         return;
@@ -54,8 +85,8 @@ void QUORRELAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     xml->setAttribute (band1IsShelfAttribute, band1IsShelf.load() ? 1 : 0);
     xml->setAttribute (band6IsShelfAttribute, band6IsShelf.load() ? 1 : 0);
 
-    for (size_t i = 0; i < bandQ.size(); ++i)
-        xml->setAttribute (bandQAttribute (i), (double) bandQ[i].load());
+    for (size_t i = 0; i < savedQ.size(); ++i)
+        xml->setAttribute (bandQAttribute (i), (double) savedQ[i]);
 
     xml->setAttribute (band1RememberedQAttribute, (double) band1RememberedQ.load());
     xml->setAttribute (band6RememberedQAttribute, (double) band6RememberedQ.load());

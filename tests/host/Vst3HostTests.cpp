@@ -72,6 +72,30 @@ protected:
         instance.processBlock (buffer, midi);
     }
 
+    /** Where a parameter stands among the 24. */
+    static int indexOf (const char* id)
+    {
+        return (int) (std::find_if (std::begin (expectedIds), std::end (expectedIds),
+                                    [id] (const char* e) { return juce::String (e) == id; })
+                      - std::begin (expectedIds));
+    }
+
+    /** A fresh instance given the state the source saves after one more block. */
+    std::unique_ptr<juce::AudioPluginInstance> restoredCopyOf (juce::AudioPluginInstance& source)
+    {
+        juce::AudioBuffer<float> silence (2, 512);
+        silence.clear();
+        process (source, silence);
+
+        juce::MemoryBlock state;
+        source.getStateInformation (state);
+
+        auto target = load();
+        if (target != nullptr)
+            target->setStateInformation (state.getData(), (int) state.getSize());
+        return target;
+    }
+
     static inline juce::PluginDescription description;
 };
 
@@ -151,16 +175,8 @@ TEST_F (Vst3Host, StateSavedFromOneInstanceRestoresIntoAFreshOne)
     for (int i = 0; i < own.size(); ++i)
         own[i]->setValueNotifyingHost (0.05f + 0.037f * (float) i);
 
-    juce::AudioBuffer<float> buffer (2, 512);
-    buffer.clear();
-    process (*source, buffer);
-
-    juce::MemoryBlock state;
-    source->getStateInformation (state);
-
-    auto target = load();
+    auto target = restoredCopyOf (*source);
     ASSERT_NE (target, nullptr);
-    target->setStateInformation (state.getData(), (int) state.getSize());
 
     const auto restored = ownParameters (*target);
     ASSERT_EQ (restored.size(), 24);
@@ -177,20 +193,48 @@ TEST_F (Vst3Host, StateSavedFromOneInstanceRestoresIntoAFreshOne)
     source->releaseResources();
 }
 
+// "high" selects band 5, which then plays the trio the host writes; an instance restored from the
+// saved state, where nothing is selected, must hold those as band 5's own values.
+TEST_F (Vst3Host, SavedStateKeepsTheTrioTheSelectedBandPlays)
+{
+    auto source = load();
+    ASSERT_NE (source, nullptr);
+    source->prepareToPlay (44100.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+
+    source->setCurrentProgram (1);
+    buffer.clear();
+    process (*source, buffer);
+
+    const auto own = ownParameters (*source);
+    ASSERT_EQ (own.size(), 24);
+    const auto parameter = [] (const juce::Array<juce::AudioProcessorParameter*>& parameters, const char* id)
+    { return parameters[indexOf (id)]; };
+
+    parameter (own, "gain_global")->setValueNotifyingHost (0.65f);   // +9 dB
+    parameter (own, "freq_global")->setValueNotifyingHost (0.8f);
+    parameter (own, "q_global")->setValueNotifyingHost (0.6f);
+
+    auto target = restoredCopyOf (*source);
+    ASSERT_NE (target, nullptr);
+    const auto restored = ownParameters (*target);
+    ASSERT_EQ (restored.size(), 24);
+
+    EXPECT_EQ (parameter (restored, "band5_gain")->getCurrentValueAsText(), parameter (own, "gain_global")->getCurrentValueAsText());
+    EXPECT_EQ (parameter (restored, "band5_freq")->getCurrentValueAsText(), parameter (own, "freq_global")->getCurrentValueAsText());
+    EXPECT_NE (parameter (restored, "band5_gain")->getCurrentValueAsText(), parameter (own, "band5_gain")->getCurrentValueAsText());
+
+    source->releaseResources();
+}
+
 // The host had left both switches at in-between values that the plug-in snaps to what the state
 // holds (0.43 to off, 0.57 to on) and everything else somewhere random. After the restore the host
 // must read every value as an instance restored from nothing reads it, and the state the plug-in
 // then saves, slope codes included, must be that instance's.
 TEST_F (Vst3Host, RestoreGivesTheHostEverySavedValueBackExactly)
 {
-    const auto idIndex = [] (const char* id)
-    {
-        return (int) (std::find_if (std::begin (expectedIds), std::end (expectedIds),
-                                    [id] (const char* e) { return juce::String (e) == id; })
-                      - std::begin (expectedIds));
-    };
-    const int lowCutSwitch = idIndex ("lowcut_enabled"), highCutSwitch = idIndex ("highcut_enabled");
-    const int lowCutQ = idIndex ("lowcut_q"), highCutQ = idIndex ("highcut_q");
+    const int lowCutSwitch = indexOf ("lowcut_enabled"), highCutSwitch = indexOf ("highcut_enabled");
+    const int lowCutQ = indexOf ("lowcut_q"), highCutQ = indexOf ("highcut_q");
 
     juce::AudioBuffer<float> buffer (2, 512);
     const auto processSilence = [&buffer] (juce::AudioPluginInstance& instance)

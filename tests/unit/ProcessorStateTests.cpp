@@ -1,6 +1,10 @@
 #include "ProcessorFixture.h"
 
+#include <cstring>
+#include <functional>
+#include "editor/EQGraphComponent.h"
 #include "processor/ParamIDs.h"
+#include "support/PointerEvent.h"
 
 namespace
 {
@@ -382,5 +386,99 @@ TEST_F (ProcessorState, NonNumericParameterValuesFallBackToTheDefault)
     EXPECT_FLOAT_EQ (get (ParamIDs::band3Gain), 0.0f);
     EXPECT_FLOAT_EQ (get (ParamIDs::band3Freq), 381.0f);
     EXPECT_NEAR (measureGainDb (381.0, 0.25), outputStageDb(), 0.05);
+}
+} // namespace
+
+namespace
+{
+// The selected element plays the global trio, whoever wrote it last: the window's drag or the
+// host. A saved state must bring that sound back in an instance where nothing is selected.
+TEST (ProcessorStateSound, ARestoredInstancePlaysWhatTheSaverPlayedWhateverWasSelected)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (QUORRELAudioProcessor&)> shape;
+    };
+
+    const auto set = [] (QUORRELAudioProcessor& p, const juce::String& id, float value) { ParameterAccess::write (p.apvts, id, value); };
+    const auto hostWritesTheTrio = [set] (QUORRELAudioProcessor& p, float gain, float frequency, float q)
+    {
+        set (p, ParamIDs::gainGlobal, gain);
+        set (p, ParamIDs::freqGlobal, frequency);
+        set (p, ParamIDs::qGlobal, q);
+    };
+
+    const Case cases[] {
+        { "nothing selected", [&] (auto& p) {
+              set (p, ParamIDs::band2Gain, 5.0f);
+              hostWritesTheTrio (p, 9.0f, 2000.0f, 3.0f);
+          } },
+        { "band 6, a shelf, selected by \"mid-high\", then the trio written by the host", [&] (auto& p) {
+              p.setCurrentProgram (2);
+              hostWritesTheTrio (p, 9.0f, 2000.0f, 3.0f);
+          } },
+        { "band 3 selected and dragged in the window, then its Q written by the host", [&] (auto& p) {
+              EQGraphComponent display (p);
+              display.setSize (485, 217);
+              const auto at = display.getHandlePosition (3);
+              const auto moved = at + juce::Point<float> (30.0f, -25.0f);
+              display.mouseDown (pointerEvent (display, at, juce::ModifierKeys::leftButtonModifier, at));
+              display.mouseDrag (pointerEvent (display, moved, juce::ModifierKeys::leftButtonModifier, at));
+              display.mouseUp (pointerEvent (display, moved, {}, at));
+              set (p, ParamIDs::qGlobal, 2.5f);
+          } },
+        { "the low cut selected, then the trio written by the host", [&] (auto& p) {
+              set (p, ParamIDs::lowCutEnabled, 1.0f);
+              set (p, ParamIDs::lowCutFreq, 40.0f);
+              p.selectedBand = 0;
+              hostWritesTheTrio (p, 9.0f, 3000.0f, 7.0f);   // a corner beyond the cut's range
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        QUORRELAudioProcessor saver;
+        saver.prepareToPlay (rate, blockSize);
+        c.shape (saver);
+
+        juce::MemoryBlock blob;
+        saver.getStateInformation (blob);
+
+        QUORRELAudioProcessor restored;
+        restored.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        // Both start from their settings, without a glide.
+        for (auto* p : { &saver, &restored })
+        {
+            p->updateEQFromParameters();
+            p->prepareToPlay (rate, blockSize);
+        }
+
+        juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
+        juce::MidiBuffer midi;
+        juce::Random random (17);
+        int differing = 0;
+
+        for (int block = 0; block < 300; ++block)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    a.setSample (channel, i, 0.5f * (random.nextFloat() - 0.5f));
+
+            b.makeCopyOf (a);
+            saver.processBlock (a, midi);
+            restored.processBlock (b, midi);
+
+            for (int channel = 0; channel < 2; ++channel)
+                differing += std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * blockSize) != 0;
+        }
+
+        EXPECT_EQ (differing, 0) << "channel blocks differing, of 600";
+    }
 }
 } // namespace
