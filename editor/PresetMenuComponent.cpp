@@ -92,7 +92,12 @@ void PresetMenuComponent::mouseDown (const juce::MouseEvent& e)
     }
 
     if (const auto row = rowAt (e.x, e.y); row >= 0)
-        processor.setCurrentProgram (row + 1);   // programs 1..5; "init" is not offered here
+    {
+        // Programs 1..5; "init" is not offered here. The user's edit: the host records each
+        // write, then its program selector follows, told once the program reads back as picked.
+        processor.selectProgram (row + 1, QUORRELAudioProcessor::ProgramWrites::asGestures);
+        processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
+    }
 
     setOpen (false);
 }

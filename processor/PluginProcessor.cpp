@@ -290,13 +290,20 @@ bool QUORRELAudioProcessor::hasEditor() const { return true; }
 int QUORRELAudioProcessor::getNumPrograms() { return numPrograms; }
 int QUORRELAudioProcessor::getCurrentProgram() { return currentProgram; }
 
+// Hosts come here through their program parameter. Nothing is announced back: from inside that
+// call the VST3 shell would edit the program parameter to the host as if the user had.
 void QUORRELAudioProcessor::setCurrentProgram (int index)
+{
+    selectProgram (index, ProgramWrites::plain);
+}
+
+void QUORRELAudioProcessor::selectProgram (int index, ProgramWrites writes)
 {
     if (! juce::isPositiveAndBelow (index, numPrograms))
         return;
 
     currentProgram = index;
-    applyPreset (index);
+    applyPreset (index, writes);
 }
 
 const juce::String QUORRELAudioProcessor::getProgramName (int index)

@@ -57,6 +57,13 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** How a program's parameter writes reach the host: plainly for a host's own change, or each
+        as one gesture for the user's pick in the window, so the host records it as an edit. */
+    enum class ProgramWrites { plain, asGestures };
+
+    /** setCurrentProgram with the writes made as asked. Tells the host nothing of the program. */
+    void selectProgram (int index, ProgramWrites writes);
+
     /** Copies the parameters and the shared edit state into the engine's fields (audio thread). */
     void updateEQFromParameters() noexcept;
 
@@ -114,7 +121,7 @@ private:
     [[nodiscard]] SelectedTrio readSelectedTrio() const noexcept;
     /** For the threads that may wait: a snapshot no edit tore, unless one never ends. */
     [[nodiscard]] SelectedTrio consistentSelectedTrio() const noexcept;
-    void applyPreset (int index);
+    void applyPreset (int index, ProgramWrites writes);
     void pushChannelAverage (const juce::AudioBuffer<float>& buffer, SpectrumAnalyser& analyser) noexcept;
     static float rmsOfFirstChannel (const juce::AudioBuffer<float>& buffer) noexcept;
 

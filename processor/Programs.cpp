@@ -32,9 +32,15 @@ constexpr ShapedProgram shapedPrograms[] {
 enum ProgramIndex { initProgram = 0, firstShapedProgram = 1, telephoneProgram = 5 };
 } // namespace
 
-void QUORRELAudioProcessor::applyPreset (int index)
+void QUORRELAudioProcessor::applyPreset (int index, ProgramWrites writes)
 {
-    const auto write = [this] (const juce::String& id, float value) { ParameterAccess::write (apvts, id, value); };
+    const auto write = [this, writes] (const juce::String& id, float value)
+    {
+        if (writes == ProgramWrites::asGestures)
+            ParameterAccess::writeWithGesture (apvts, id, value);
+        else
+            ParameterAccess::write (apvts, id, value);
+    };
 
     const auto writeFlatBands = [&]
     {

@@ -1,6 +1,8 @@
 #include "EditorTestSupport.h"
 
 #include <vector>
+#include "support/GestureRecorder.h"
+#include "support/ShellListener.h"
 
 using namespace EditorTest;
 
@@ -144,6 +146,59 @@ TEST_F (PresetMenu, AClickOnARowChoosesItsProgramAndAnyClickCloses)
         EXPECT_FALSE (menu().getIsOpen());
         EXPECT_EQ (menu().getBounds(), closedBounds);
         EXPECT_EQ (menu().getHoverRow(), -1);
+    }
+}
+
+// A pick is the user's own edit: the host must be able to record each write, and its program
+// selector must learn the pick once, after the writes, with the program already reading back as
+// picked. The writes are those of a host's own change to that program, made once.
+TEST_F (PresetMenu, APickIsOneGesturePerWriteThenOneProgramChange)
+{
+    const int rowMiddles[] { 20, 50, 80, 115, 150 };
+
+    for (int row = 0; row < 5; ++row)
+    {
+        const int program = row + 1;
+        SCOPED_TRACE (program);
+
+        processor.setCurrentProgram (0);
+        std::vector<juce::String> hostWrites;
+        {
+            const ShellListener host (processor);
+            processor.setCurrentProgram (program);
+            hostWrites = host.writes();
+        }
+
+        processor.setCurrentProgram (0);
+        open();
+        const GestureRecorder gestures (processor);
+        const ShellListener shell (processor);
+        press ({ 600, rowMiddles[row] });
+
+        EXPECT_TRUE (gestures.nested.empty());
+        EXPECT_TRUE (gestures.unmatchedEnds.empty());
+        EXPECT_TRUE (gestures.stillOpen().empty());
+        EXPECT_TRUE (gestures.writesOutside.empty()) << gestures.writesOutside.size() << " written outside a gesture, "
+                                                     << gestures.writesOutside.front();
+
+        const auto announced = "changed program " + juce::String (program);
+        ASSERT_FALSE (shell.sequence.empty());
+        EXPECT_EQ (shell.updates(), std::vector<juce::String> { announced });
+        EXPECT_EQ (shell.sequence.back(), announced);
+
+        const auto& steps = shell.sequence;
+        ASSERT_EQ ((steps.size() - 1) % 3, 0u);
+
+        for (size_t i = 0; i + 1 < steps.size(); i += 3)
+        {
+            const auto id = steps[i + 1].fromFirstOccurrenceOf ("=", false, false).upToFirstOccurrenceOf (" ", false, false);
+            EXPECT_TRUE (id.isNotEmpty()) << steps[i + 1];
+            EXPECT_EQ (steps[i], "+" + id);
+            EXPECT_EQ (steps[i + 2], "-" + id);
+        }
+
+        EXPECT_EQ (shell.writes(), hostWrites);
+        EXPECT_EQ (processor.getCurrentProgram(), program);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "processor/ParamIDs.h"
+#include "support/ShellListener.h"
 
 namespace
 {
@@ -115,6 +116,24 @@ TEST_F (ProcessorPrograms, EachProgramWritesItsValuesAndLeavesTheRestAlone)
         EXPECT_FLOAT_EQ (processor.bandQ.back().load(), 8.02f);
         EXPECT_FLOAT_EQ (processor.band1RememberedQ.load(), 1.2f);
         EXPECT_FLOAT_EQ (processor.band6RememberedQ.load(), 1.3f);
+    }
+}
+
+// A host changes programs through its own program parameter and records that change itself: the
+// writes reach it as plain changes, and nothing tells it of a program change, which would make the
+// shell edit the program parameter back to the host as if the user had.
+TEST_F (ProcessorPrograms, AHostsProgramChangeWritesPlainlyAndAnnouncesNothing)
+{
+    for (const auto& program : programs)
+    {
+        SCOPED_TRACE (program.name);
+        processor.setCurrentProgram ((program.index + 1) % 6);
+
+        const ShellListener shell (processor);
+        processor.setCurrentProgram (program.index);
+
+        EXPECT_FALSE (shell.writes().empty());
+        EXPECT_EQ (shell.writes(), shell.sequence);   // no gesture, no display update
     }
 }
 
