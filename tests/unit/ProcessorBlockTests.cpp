@@ -17,6 +17,26 @@ void fillNoise (juce::AudioBuffer<float>& buffer, int seed)
             buffer.setSample (channel, i, random.nextFloat() * 2.0f - 1.0f);
 }
 
+// Both processors take the same block of noise; their outputs must agree bit for bit.
+::testing::AssertionResult sameOutput (QUORRELAudioProcessor& actual, QUORRELAudioProcessor& expected, int numSamples, int seed)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    fillNoise (buffer, seed);
+    juce::AudioBuffer<float> reference (buffer);
+    juce::MidiBuffer midi;
+
+    actual.processBlock (buffer, midi);
+    expected.processBlock (reference, midi);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < numSamples; ++i)
+            if (buffer.getSample (channel, i) != reference.getSample (channel, i))
+                return ::testing::AssertionFailure() << "channel " << channel << " sample " << i << ": " << buffer.getSample (channel, i)
+                                                     << " instead of " << reference.getSample (channel, i);
+
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F (ProcessorBlock, DefaultsRaiseTheInputByThreeDecibels)
 {
     // Includes a block far longer than prepareToPlay announced: it is processed in full.
@@ -176,8 +196,9 @@ TEST_F (ProcessorBlock, PreparedFollowsTheHostCallsAndANewRateReachesEveryStage)
 }
 
 // What hosts have been seen to announce. A block size below zero is ignored; a rate that is not
-// a positive number leaves every stage at the rate it is built with, 44.1 kHz. Either way the
-// blocks that follow, of any size, come out as from a processor prepared with sane values.
+// a positive number leaves every stage at the rate it is built with, 44.1 kHz; a rate outside
+// what audio interfaces offer runs at the nearest end of that range. Either way the blocks that
+// follow, of any size, come out as from a processor prepared with sane values.
 TEST_F (ProcessorBlock, NonsenseFromPrepareToPlayIsProcessedAsSaneValues)
 {
     constexpr auto nan = std::numeric_limits<double>::quiet_NaN();
@@ -194,6 +215,9 @@ TEST_F (ProcessorBlock, NonsenseFromPrepareToPlayIsProcessedAsSaneValues)
         { 48000.0, -1, 48000.0 }, { 96000.0, std::numeric_limits<int>::min(), 96000.0 },
         { 0.0, 512, 44100.0 },    { -48000.0, 512, 44100.0 },   { nan, 512, 44100.0 },
         { inf, 512, 44100.0 },    { -inf, 512, 44100.0 },
+        { 1.0e-40, 512, 8000.0 }, { 1.0, 512, 8000.0 },         { 4000.0, 512, 8000.0 },
+        { 1.0e6, 512, 768000.0 }, { 1.0e7, 512, 768000.0 },     { 1.0e12, 512, 768000.0 },
+        { 1.0e300, 512, 768000.0 },
     };
 
     for (const auto& c : cases)
@@ -211,22 +235,10 @@ TEST_F (ProcessorBlock, NonsenseFromPrepareToPlayIsProcessedAsSaneValues)
 
         EXPECT_NO_THROW (nonsense.prepareToPlay (c.rate, c.maximumBlockSize));
         sane.prepareToPlay (c.saneRate, 512);
+        EXPECT_EQ (nonsense.processingRate.load(), c.saneRate);
 
         for (const int numSamples : { 1, 64, 512, 4096, 5000 })
-        {
-            juce::AudioBuffer<float> buffer (2, numSamples);
-            fillNoise (buffer, numSamples);
-            juce::AudioBuffer<float> expected (buffer);
-            juce::MidiBuffer midi;
-
-            nonsense.processBlock (buffer, midi);
-            sane.processBlock (expected, midi);
-
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < numSamples; ++i)
-                    ASSERT_EQ (buffer.getSample (channel, i), expected.getSample (channel, i))
-                        << numSamples << "-sample block, channel " << channel << " sample " << i;
-        }
+            ASSERT_TRUE (sameOutput (nonsense, sane, numSamples, numSamples)) << numSamples << "-sample block";
     }
 }
 
