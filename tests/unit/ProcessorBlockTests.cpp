@@ -3,6 +3,7 @@
 #include "processor/ParamIDs.h"
 
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -239,6 +240,52 @@ TEST_F (ProcessorBlock, NonsenseFromPrepareToPlayIsProcessedAsSaneValues)
 
         for (const int numSamples : { 1, 64, 512, 4096, 5000 })
             ASSERT_TRUE (sameOutput (nonsense, sane, numSamples, numSamples)) << numSamples << "-sample block";
+    }
+}
+
+// A rate change with the tone at rest: the shelves must sit at their corners for the new rate,
+// as in a processor that came to the same tone at that rate and was then prepared again. (A
+// fresh one differs in its first samples: it starts flat and takes its design once its ramp
+// moves.) Hosts may also prepare twice in a row, at two rates, without a block between.
+TEST_F (ProcessorBlock, ARateChangeRedesignsTheToneAtRest)
+{
+    const auto settle = [] (QUORRELAudioProcessor& p, double rate)
+    {
+        juce::AudioBuffer<float> silence (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int done = 0; done < (int) (0.2 * rate); done += blockSize)
+        {
+            silence.clear();
+            p.processBlock (silence, midi);
+        }
+    };
+
+    const std::vector<double> preparesInARow[] { { 96000.0 }, { 48000.0 }, { 88200.0, 44100.0 } };
+
+    for (const auto tone : { 0.8f, 0.2f })
+    {
+        set (ParamIDs::tone, tone);
+        processor.prepareToPlay (44100.0, blockSize);
+        settle (processor, 44100.0);
+
+        for (const auto& prepares : preparesInARow)
+        {
+            const auto rate = prepares.back();
+            SCOPED_TRACE (::testing::Message() << "tone " << tone << ", then at " << rate << " Hz");
+
+            for (const auto r : prepares)
+                processor.prepareToPlay (r, blockSize);
+
+            QUORRELAudioProcessor reference;
+            ParameterAccess::write (reference.apvts, ParamIDs::tone, tone);
+            reference.prepareToPlay (rate, blockSize);
+            settle (reference, rate);
+            reference.prepareToPlay (rate, blockSize);
+
+            for (int block = 0; block < 8; ++block)
+                ASSERT_TRUE (sameOutput (processor, reference, blockSize, block)) << "block " << block;
+        }
     }
 }
 
