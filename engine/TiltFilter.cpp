@@ -64,6 +64,15 @@ void TiltFilter::prepare (double newSampleRate)
 
     tiltSmoothed.reset (newSampleRate, rampSeconds);
     updateCoefficients (0);   // the smoother was just settled: it reads its target
+
+    // At rest the detector keeps the shelves, but a design made for another rate puts their
+    // corners elsewhere. The high shelf takes the corner the tone chose: the owner writes its own
+    // only after this call, and one from an earlier prepare may still stand.
+    if (designRate != sampleRate)
+    {
+        lastTiltValue = tiltSmoothed.getCurrentValue();
+        design (toneHighShelfFreq);
+    }
 }
 
 void TiltFilter::setLowShelfFrequency (float frequencyHz) noexcept
@@ -95,6 +104,8 @@ void TiltFilter::setTilt (float tone) noexcept
         highShelfFreq = 4500.0f;
         highShelfGainDb = lean * 10.0f;
     }
+
+    toneHighShelfFreq = highShelfFreq;
 }
 
 void TiltFilter::updateCoefficients (int numSamples) noexcept
@@ -107,12 +118,18 @@ void TiltFilter::updateCoefficients (int numSamples) noexcept
         return;
 
     lastTiltValue = smoothedTone;
+    design (highShelfFreq);
+}
+
+void TiltFilter::design (float highShelfCornerHz) noexcept
+{
+    designRate = sampleRate;
 
     // Assigned in place, into storage the constructor reserved: nothing is allocated.
     const auto limited = [this] (float frequencyHz) { return (float) FrequencyLimit::apply (frequencyHz, sampleRate); };
     lowShelfDesign = ArrayCoefficients::makeLowShelf (sampleRate, limited (lowShelfFreq), shelfQ,
                                                       juce::Decibels::decibelsToGain (lowShelfGainDb));
-    highShelfDesign = ArrayCoefficients::makeHighShelf (sampleRate, limited (highShelfFreq), shelfQ,
+    highShelfDesign = ArrayCoefficients::makeHighShelf (sampleRate, limited (highShelfCornerHz), shelfQ,
                                                         juce::Decibels::decibelsToGain (highShelfGainDb));
 }
 

@@ -18,7 +18,8 @@ class TiltFilter
 public:
     TiltFilter();
 
-    /** Host preparation call: clears the filter states, arms a ramp of floor(0.05 * rate) samples. */
+    /** Host preparation call: clears the filter states, arms a ramp of floor(0.05 * rate) samples;
+        shelves designed at another rate are redesigned for this one. */
     void prepare (double newSampleRate);
 
     void setLowShelfFrequency (float frequencyHz) noexcept;
@@ -43,6 +44,7 @@ private:
 
     /** Advances the smoothed tone by a block's samples; redesigns once it has moved 0.001. */
     void updateCoefficients (int numSamples) noexcept;
+    void design (float highShelfCornerHz) noexcept;
 
     ShelfMemory lowShelfLeft {}, lowShelfRight {}, highShelfLeft {}, highShelfRight {};
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> tiltSmoothed;
@@ -52,6 +54,9 @@ private:
     float highShelfGainDb = 0.0f;
     double sampleRate = 44100.0;
     float lastTiltValue = -1.0f;
+    double designRate = 0.0;   // the rate of the last design; 0 before the first
+    // setTilt's corner, which the owner may overwrite in highShelfFreq after a prepare.
+    float toneHighShelfFreq = 8000.0f;
 
     // The framework normalises each design; both channels read the same one. Unity until the first.
     juce::dsp::IIR::Coefficients<float> lowShelfDesign, highShelfDesign;

@@ -12,6 +12,10 @@ constexpr int initialScratchSamples = 4096;
 constexpr float signalThreshold = 0.001f;
 // Every stage's rate from construction; stands in for a host rate that is not a positive number.
 constexpr double fallbackSampleRate = 44100.0;
+// What audio interfaces and hosts offer. The stages are sound inside it (past it the shelves'
+// single-precision designs and the ramp lengths break), so a rate beyond runs at the nearer end.
+constexpr double lowestSampleRate = 8000.0;
+constexpr double highestSampleRate = 768000.0;
 
 std::atomic<float>* rawValue (juce::AudioProcessorValueTreeState& apvts, const juce::String& id)
 {
@@ -74,7 +78,9 @@ const juce::String QUORRELAudioProcessor::getName() const { return "Quorrel"; }
 
 void QUORRELAudioProcessor::prepareToPlay (double hostSampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const auto sampleRate = hostSampleRate > 0.0 && std::isfinite (hostSampleRate) ? hostSampleRate : fallbackSampleRate;
+    const auto sampleRate = hostSampleRate > 0.0 && std::isfinite (hostSampleRate)
+                                ? juce::jlimit (lowestSampleRate, highestSampleRate, hostSampleRate)
+                                : fallbackSampleRate;
 
     eq.prepare (sampleRate);
     eq.reset();

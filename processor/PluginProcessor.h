@@ -104,7 +104,8 @@ public:
     std::atomic<int> selectedBand { -1 };
     std::atomic<bool> prepared { false };
     // The rate every stage runs at since the last prepareToPlay (0 before the first): the host's,
-    // or the fallback when the host's is no rate. The display measures at it.
+    // held to the range interfaces offer, or the fallback when the host's is no rate. The display
+    // measures at it.
     std::atomic<double> processingRate { 0.0 };
     std::array<std::atomic<float>, numElements> bandQ;
     std::atomic<bool> band1IsShelf { false };

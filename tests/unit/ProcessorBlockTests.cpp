@@ -3,6 +3,7 @@
 #include "processor/ParamIDs.h"
 
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -15,6 +16,26 @@ void fillNoise (juce::AudioBuffer<float>& buffer, int seed)
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             buffer.setSample (channel, i, random.nextFloat() * 2.0f - 1.0f);
+}
+
+// Both processors take the same block of noise; their outputs must agree bit for bit.
+::testing::AssertionResult sameOutput (QUORRELAudioProcessor& actual, QUORRELAudioProcessor& expected, int numSamples, int seed)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    fillNoise (buffer, seed);
+    juce::AudioBuffer<float> reference (buffer);
+    juce::MidiBuffer midi;
+
+    actual.processBlock (buffer, midi);
+    expected.processBlock (reference, midi);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < numSamples; ++i)
+            if (buffer.getSample (channel, i) != reference.getSample (channel, i))
+                return ::testing::AssertionFailure() << "channel " << channel << " sample " << i << ": " << buffer.getSample (channel, i)
+                                                     << " instead of " << reference.getSample (channel, i);
+
+    return ::testing::AssertionSuccess();
 }
 
 TEST_F (ProcessorBlock, DefaultsRaiseTheInputByThreeDecibels)
@@ -176,8 +197,9 @@ TEST_F (ProcessorBlock, PreparedFollowsTheHostCallsAndANewRateReachesEveryStage)
 }
 
 // What hosts have been seen to announce. A block size below zero is ignored; a rate that is not
-// a positive number leaves every stage at the rate it is built with, 44.1 kHz. Either way the
-// blocks that follow, of any size, come out as from a processor prepared with sane values.
+// a positive number leaves every stage at the rate it is built with, 44.1 kHz; a rate outside
+// what audio interfaces offer runs at the nearest end of that range. Either way the blocks that
+// follow, of any size, come out as from a processor prepared with sane values.
 TEST_F (ProcessorBlock, NonsenseFromPrepareToPlayIsProcessedAsSaneValues)
 {
     constexpr auto nan = std::numeric_limits<double>::quiet_NaN();
@@ -194,6 +216,9 @@ TEST_F (ProcessorBlock, NonsenseFromPrepareToPlayIsProcessedAsSaneValues)
         { 48000.0, -1, 48000.0 }, { 96000.0, std::numeric_limits<int>::min(), 96000.0 },
         { 0.0, 512, 44100.0 },    { -48000.0, 512, 44100.0 },   { nan, 512, 44100.0 },
         { inf, 512, 44100.0 },    { -inf, 512, 44100.0 },
+        { 1.0e-40, 512, 8000.0 }, { 1.0, 512, 8000.0 },         { 4000.0, 512, 8000.0 },
+        { 1.0e6, 512, 768000.0 }, { 1.0e7, 512, 768000.0 },     { 1.0e12, 512, 768000.0 },
+        { 1.0e300, 512, 768000.0 },
     };
 
     for (const auto& c : cases)
@@ -211,21 +236,55 @@ TEST_F (ProcessorBlock, NonsenseFromPrepareToPlayIsProcessedAsSaneValues)
 
         EXPECT_NO_THROW (nonsense.prepareToPlay (c.rate, c.maximumBlockSize));
         sane.prepareToPlay (c.saneRate, 512);
+        EXPECT_EQ (nonsense.processingRate.load(), c.saneRate);
 
         for (const int numSamples : { 1, 64, 512, 4096, 5000 })
+            ASSERT_TRUE (sameOutput (nonsense, sane, numSamples, numSamples)) << numSamples << "-sample block";
+    }
+}
+
+// A rate change with the tone at rest: the shelves must sit at their corners for the new rate,
+// as in a processor that came to the same tone at that rate and was then prepared again. (A
+// fresh one differs in its first samples: it starts flat and takes its design once its ramp
+// moves.) Hosts may also prepare twice in a row, at two rates, without a block between.
+TEST_F (ProcessorBlock, ARateChangeRedesignsTheToneAtRest)
+{
+    const auto settle = [] (QUORRELAudioProcessor& p, double rate)
+    {
+        juce::AudioBuffer<float> silence (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int done = 0; done < (int) (0.2 * rate); done += blockSize)
         {
-            juce::AudioBuffer<float> buffer (2, numSamples);
-            fillNoise (buffer, numSamples);
-            juce::AudioBuffer<float> expected (buffer);
-            juce::MidiBuffer midi;
+            silence.clear();
+            p.processBlock (silence, midi);
+        }
+    };
 
-            nonsense.processBlock (buffer, midi);
-            sane.processBlock (expected, midi);
+    const std::vector<double> preparesInARow[] { { 96000.0 }, { 48000.0 }, { 88200.0, 44100.0 } };
 
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < numSamples; ++i)
-                    ASSERT_EQ (buffer.getSample (channel, i), expected.getSample (channel, i))
-                        << numSamples << "-sample block, channel " << channel << " sample " << i;
+    for (const auto tone : { 0.8f, 0.2f })
+    {
+        set (ParamIDs::tone, tone);
+        processor.prepareToPlay (44100.0, blockSize);
+        settle (processor, 44100.0);
+
+        for (const auto& prepares : preparesInARow)
+        {
+            const auto rate = prepares.back();
+            SCOPED_TRACE (::testing::Message() << "tone " << tone << ", then at " << rate << " Hz");
+
+            for (const auto r : prepares)
+                processor.prepareToPlay (r, blockSize);
+
+            QUORRELAudioProcessor reference;
+            ParameterAccess::write (reference.apvts, ParamIDs::tone, tone);
+            reference.prepareToPlay (rate, blockSize);
+            settle (reference, rate);
+            reference.prepareToPlay (rate, blockSize);
+
+            for (int block = 0; block < 8; ++block)
+                ASSERT_TRUE (sameOutput (processor, reference, blockSize, block)) << "block " << block;
         }
     }
 }

@@ -14,7 +14,7 @@ namespace
 {
 // Hosts run sessions at every one of these rates; the parameter ranges stop at 20 kHz whatever
 // the rate, so below 44.1 kHz the top of a range lies at or past half the rate.
-constexpr double rates[] { 8000, 11025, 16000, 22050, 32000, 44100, 48000, 96000, 192000 };
+constexpr double rates[] { 8000, 11025, 16000, 22050, 32000, 44100, 48000, 96000, 192000, 384000, 768000 };
 constexpr size_t first44kRate = 5;
 static_assert (rates[first44kRate] == 44100.0);
 constexpr float tones[] { 0.0f, 0.5f, 1.0f };
@@ -166,7 +166,7 @@ TEST (ProcessorExtremeSettings, StayFiniteAndBoundedAtEveryRateAndUnchangedFromF
                 EXPECT_TRUE (std::all_of (curve.begin(), curve.end(), [] (auto point)
                                           { return std::isfinite (point.first) && std::isfinite (point.second); }));
 
-                if (r >= first44kRate && tone == 0.5f)
+                if (r >= first44kRate && r - first44kRate < std::size (unchangedOutput[e]) && tone == 0.5f)
                 {
                     EXPECT_EQ (hash.value, unchangedOutput[e][r - first44kRate]) << "0x" << std::hex << hash.value;
                 }

@@ -237,16 +237,17 @@ TEST (TiltFilter, AToneChangeBelowTheThresholdNeverReachesTheShelves)
     EXPECT_NEAR (tilt.getHighShelfGainDb(), 0.016, 1.0e-4);
 }
 
-TEST (TiltFilter, PrepareSettlesTheRampAndRedesignsOnlyWhenTheToneMoved)
+TEST (TiltFilter, PrepareSettlesTheRampAndRedesignsWhenTheToneOrTheRateMoved)
 {
     {
-        SCOPED_TRACE ("new rate at rest keeps the old design");
+        SCOPED_TRACE ("a new rate at rest redesigns for it, at the corner the tone chose");
         TiltFilter tilt;
         tilt.setTilt (1.0f);
         tilt.prepare (44100.0);
+        tilt.setHighShelfFrequency (8000.0f);
         tilt.prepare (96000.0);
         EXPECT_EQ (tilt.getLastTiltValue(), 1.0f);
-        expectResponse (tilt, { -10, 10, 4500 }, 44100.0, 96000.0);
+        expectResponse (tilt, { -10, 10, 4500 }, 96000.0, 96000.0);
     }
     {
         SCOPED_TRACE ("prepare mid-ramp designs the latest tone at the new rate");
@@ -351,6 +352,12 @@ public:
 
         smoothed.reset (rate, 0.05);
         update (0);
+
+        if (designRate != rate)
+        {
+            last = smoothed.getCurrentValue();
+            design();
+        }
     }
 
     void setTilt (float tone)
@@ -384,6 +391,12 @@ private:
             return;
 
         last = v;
+        design();
+    }
+
+    void design()
+    {
+        designRate = sampleRate;
         using C = juce::dsp::IIR::Coefficients<float>;
         lowLeft.coefficients = lowRight.coefficients = C::makeLowShelf (sampleRate, 250.0f, 0.707f, juce::Decibels::decibelsToGain (lowDb));
         highLeft.coefficients = highRight.coefficients = C::makeHighShelf (sampleRate, highHz, 0.707f, juce::Decibels::decibelsToGain (highDb));
@@ -392,7 +405,7 @@ private:
     juce::dsp::IIR::Filter<float> lowLeft, lowRight, highLeft, highRight;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> smoothed { 0.5f };
     float lowDb = 0, highDb = 0, highHz = 8000, last = -1;
-    double sampleRate = 44100;
+    double sampleRate = 44100, designRate = 0;
 };
 
 TEST (TiltFilter, SamplesMatchFreshCoefficientObjectsBitForBit)
