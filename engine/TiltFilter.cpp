@@ -68,11 +68,9 @@ void TiltFilter::prepare (double newSampleRate)
     // At rest the detector keeps the shelves, but a design made for another rate puts their
     // corners elsewhere. The high shelf takes the corner the tone chose: the owner writes its own
     // only after this call, and one from an earlier prepare may still stand.
+    // The change detector's record stays as it was: a redesign for the rate moves no later timing.
     if (designRate != sampleRate)
-    {
-        lastTiltValue = tiltSmoothed.getCurrentValue();
         design (toneHighShelfFreq);
-    }
 }
 
 void TiltFilter::setLowShelfFrequency (float frequencyHz) noexcept
