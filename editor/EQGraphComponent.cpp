@@ -167,9 +167,10 @@ int EQGraphComponent::findHandleAt (juce::Point<float> position) const
 //==============================================================================
 void EQGraphComponent::paint (juce::Graphics& g)
 {
-    // Every paint covers the whole display (the editor repaints its children whole), so this is
-    // what the screen shows until the next one.
     captureScene (drawnScene);
+    if (! sceneAsked || ! (drawnScene == *askedScene))
+        strayPaint = true;
+
     const auto w = plotWidth (*this);
     const auto h = plotHeight (*this);
     const juce::Rectangle<float> plot { plotMargin, plotMargin, w, h };
@@ -182,33 +183,38 @@ void EQGraphComponent::paint (juce::Graphics& g)
 
 void EQGraphComponent::repaintIfChanged()
 {
-    captureScene (nextScene);
-    if (! (nextScene == drawnScene))
-        repaint();
+    captureScene (*nextScene);
+    if (sceneAsked && ! strayPaint && *nextScene == *askedScene)
+        return;
+
+    std::swap (askedScene, nextScene);
+    sceneAsked = true;
+    strayPaint = false;
+    repaint();
 }
 
 void EQGraphComponent::drawSpectrum (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    captureScene (nextScene);
-    drawSpectrum (g, area, nextScene);
+    captureScene (*nextScene);
+    drawSpectrum (g, area, *nextScene);
 }
 
 void EQGraphComponent::drawToneTilt (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    captureScene (nextScene);
-    drawToneTilt (g, area, nextScene);
+    captureScene (*nextScene);
+    drawToneTilt (g, area, *nextScene);
 }
 
 void EQGraphComponent::drawResponseCurve (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    captureScene (nextScene);
-    drawResponseCurve (g, area, nextScene);
+    captureScene (*nextScene);
+    drawResponseCurve (g, area, *nextScene);
 }
 
 void EQGraphComponent::drawHandles (juce::Graphics& g)
 {
-    captureScene (nextScene);
-    drawHandles (g, nextScene);
+    captureScene (*nextScene);
+    drawHandles (g, *nextScene);
 }
 
 bool EQGraphComponent::Scene::operator== (const Scene& other) const noexcept

@@ -143,7 +143,16 @@ private:
     void drawResponseCurve (juce::Graphics& g, juce::Rectangle<float> area, const Scene& scene);
     void drawHandles (juce::Graphics& g, const Scene& scene);
 
-    Scene drawnScene, nextScene;
+    // What a paint drew from. A paint may cover only part of the display (an uncovered part of
+    // the window): a scene other than the one a tick last asked to be drawn over all of it then
+    // shows only there, so the next tick asks for the whole display again.
+    Scene drawnScene;
+    // A tick reads into the scene it did not ask for last; asking swaps the two, copying nothing.
+    std::array<Scene, 2> tickScenes;
+    Scene* askedScene = &tickScenes[0];
+    Scene* nextScene = &tickScenes[1];
+    bool sceneAsked = false;
+    bool strayPaint = false;
 
     // Reused between paints so steady drawing does not allocate.
     SpectrumAnalyser::Magnitudes levelsScratch {};

@@ -57,6 +57,16 @@ protected:
         EXPECT_EQ (differing, 0) << when << ": first at " << first.x << ", " << first.y;
     }
 
+    /** Part of the window uncovered on the desktop and painted before the next tick. Right after
+        a change, only that part shows the new picture: it must not pass for the whole. */
+    void uncover (juce::Rectangle<int> area)
+    {
+        frame->expose (area);
+        frame->paintInvalidated();
+    }
+
+    static juce::Rectangle<int> leftHalfOf (const Layout::Box& box) { return { box.x, box.y, box.w / 2, box.h }; }
+
     void pointer (void (juce::Component::*handler) (const juce::MouseEvent&), juce::Point<float> at, juce::Point<float> pressedAt = {})
     {
         const auto mods = handler == &juce::Component::mouseMove || handler == &juce::Component::mouseUp
@@ -104,14 +114,26 @@ TEST_P (WindowPictures, EveryFrameIsWhatDrawingItAllAfreshGives)
         { "select band 2", [&] { click (graph, graph.getHandlePosition (2)); } },
         { "turn the gain knob", [&] { editor->engaged = { &editor->gainSlider }; turn (editor->gainSlider, 7.5); } },
         { "turn it on", [&] { turn (editor->gainSlider, -4.0); } },
+        { "the host moves the gain knob, its left half uncovered", [&] {
+              set (ParamIDs::gainGlobal, -9.0f);
+              uncover (leftHalfOf (Layout::gainKnob));
+          }, 2 },
         { "turn the tone knob", [&] { editor->engaged = { &editor->toneSlider }; turn (editor->toneSlider, 0.8); }, 2 },
         { "a program", [&] { editor->engaged.clear(); processor.setCurrentProgram (2); }, 2 },
         { "another program", [&] { processor.setCurrentProgram (4); } },
         { "scale to 30 dB", [&] { set (ParamIDs::band4Gain, 24.0f); }, 2 },
         { "scale back to 18 dB", [&] { set (ParamIDs::band4Gain, 0.0f); } },
+        { "the host raises band 4, the display's left half uncovered", [&] {
+              set (ParamIDs::band4Gain, 12.0f);
+              uncover (leftHalfOf (Layout::display));
+          }, 6 },
     };
     for (int i = 0; i < 14; ++i)
         steps.push_back ({ "signal: the glow breathes, the spectra move", [&] { player.play (3, 1.0f); } });
+    steps.push_back ({ "the spot jumps, the window's lower half uncovered", [&] {
+                          editor->glowOverlay->setSpotPosition (0.2f, 0.8f);
+                          uncover ({ 0, Layout::windowHeight / 2, Layout::windowWidth, Layout::windowHeight / 2 });
+                      }, 2 });
     steps.push_back ({ "pointer moves the spot", [&] { editor->glowOverlay->setSpotPosition (0.9f, 0.1f); } });
     for (int i = 0; i < 30; ++i)
         steps.push_back ({ "silence: the glow fades", [&] { player.play (3, 0.0f); } });
