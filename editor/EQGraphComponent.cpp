@@ -593,7 +593,6 @@ void EQGraphComponent::mouseDown (const juce::MouseEvent& e)
         if (previous >= 0)
             commitGlobalTrio (previous);
 
-        processor.selectedBand.store (-1);
         loadGlobalTrio (index);
         processor.selectedBand.store (index);
     }
