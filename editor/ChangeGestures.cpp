@@ -2,9 +2,18 @@
 
 #include "processor/ParameterAccess.h"
 
-ChangeGestures::ChangeGestures (juce::AudioProcessorValueTreeState& parameters) : apvts (parameters) {}
+ChangeGestures::ChangeGestures (juce::AudioProcessorValueTreeState& parameters, const EditSequence& edits)
+    : apvts (parameters), editSequence (edits)
+{
+}
 
-ChangeGestures::~ChangeGestures() { endAll(); }
+ChangeGestures::~ChangeGestures()
+{
+    // The control is going: nothing is left for later, restore or not.
+    owed.addArray (open);
+    open.clear();
+    sendEnds();
+}
 
 void ChangeGestures::begin (const juce::String& parameterID)
 {
@@ -12,7 +21,16 @@ void ChangeGestures::begin (const juce::String& parameterID)
         return;
 
     open.add (parameterID);
-    ParameterAccess::beginGesture (apvts, parameterID);
+
+    if (owed.contains (parameterID))
+        owed.removeString (parameterID);
+    else
+        ParameterAccess::beginGesture (apvts, parameterID);
+}
+
+void ChangeGestures::adopt (const juce::String& parameterID)
+{
+    open.addIfNotAlreadyThere (parameterID);
 }
 
 void ChangeGestures::end (const juce::String& parameterID)
@@ -21,15 +39,30 @@ void ChangeGestures::end (const juce::String& parameterID)
         return;
 
     open.removeString (parameterID);
-    ParameterAccess::endGesture (apvts, parameterID);
+    owed.add (parameterID);
+    settle();
 }
 
 void ChangeGestures::endAll()
 {
-    while (! open.isEmpty())
+    owed.addArray (open);
+    open.clear();
+    settle();
+}
+
+void ChangeGestures::settle()
+{
+    if (! owed.isEmpty() && ! editSequence.restoreUnderWay())
+        sendEnds();
+}
+
+void ChangeGestures::sendEnds()
+{
+    while (! owed.isEmpty())
     {
-        const auto first = open[0];   // a copy: end() removes it from the list
-        end (first);
+        const auto first = owed[0];   // a copy: the list may change under the end's listeners
+        owed.remove (0);
+        ParameterAccess::endGesture (apvts, first);
     }
 }
 

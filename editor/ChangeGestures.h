@@ -1,21 +1,28 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "processor/EditSequence.h"
 
 /**
     The change gestures one control holds open on the host's parameters. A parameter is opened
     at most once however often it is asked for, and whatever is still open when the control goes
     is ended then, so a window closed in the middle of an edit never leaves a host's touch open.
-    Message thread.
+
+    While a host's restore is under way an end is owed instead of sent (the VST3 shell would drop
+    it) and goes out at the first `settle` after; a gesture begun again meanwhile carries on the
+    one the host still holds open. Message thread.
 */
 class ChangeGestures
 {
 public:
-    explicit ChangeGestures (juce::AudioProcessorValueTreeState& parameters);
+    ChangeGestures (juce::AudioProcessorValueTreeState& parameters, const EditSequence& edits);
     ~ChangeGestures();
 
     /** Opens a gesture on the parameter unless this already holds one there. */
     void begin (const juce::String& parameterID);
+
+    /** Takes over a gesture the framework opened for this control, to end it as its own. */
+    void adopt (const juce::String& parameterID);
 
     /** Ends the gesture this holds on the parameter, if any. */
     void end (const juce::String& parameterID);
@@ -23,14 +30,20 @@ public:
     /** Ends every gesture held, in the order they were opened. */
     void endAll();
 
+    /** Sends the ends owed, unless a restore is still under way. */
+    void settle();
+
     /** Writes the parameter inside a gesture: the one held there, or one around this write. */
     void write (const juce::String& parameterID, float plainValue);
 
     [[nodiscard]] bool isOpen (const juce::String& parameterID) const { return open.contains (parameterID); }
 
 private:
+    void sendEnds();
+
     juce::AudioProcessorValueTreeState& apvts;
-    juce::StringArray open;
+    const EditSequence& editSequence;
+    juce::StringArray open, owed;
 
     JUCE_DECLARE_NON_COPYABLE (ChangeGestures)
 };

@@ -81,7 +81,7 @@ EQGraphComponent::EQGraphComponent (QUORRELAudioProcessor& p)
 
 EQGraphComponent::EQGraphComponent (QUORRELAudioProcessor& p, const HandlePictures& pictures)
     : processor (p),
-      gestures (p.apvts),
+      gestures (p.apvts, p.editSequence),
       live (p.apvts),
       currentOrbImage (pictures.defaultOrb),
       cutOffOrbImage (pictures.cutOffOrb),
@@ -578,6 +578,15 @@ void EQGraphComponent::mouseDown (const juce::MouseEvent& e)
     if (dragIndex < 0)
         return;
 
+    // A program or a restore under way on another thread is still writing the selection and the
+    // trio: the press would commit and load its half-written values. It selects nothing.
+    auto start = processor.editSequence.mark();
+    if (! start)
+    {
+        dragIndex = -1;
+        return;
+    }
+
     dragMoved = false;
     const auto index = dragIndex;
     openGesturesOfGrab (index);
@@ -589,6 +598,7 @@ void EQGraphComponent::mouseDown (const juce::MouseEvent& e)
     if (previous != index)
     {
         const EditSequence::Scope edit (processor.editSequence);
+        start = edit.carry (start);
 
         if (previous >= 0)
             commitGlobalTrio (previous);
@@ -597,7 +607,7 @@ void EQGraphComponent::mouseDown (const juce::MouseEvent& e)
         processor.selectedBand.store (index);
     }
 
-    grabGeneration = processor.editSequence.generation();
+    grabStart = start;
 
     repaint();
     if (auto* editor = findParentComponentOfClass<QUORRELAudioProcessorEditor>())
@@ -606,14 +616,16 @@ void EQGraphComponent::mouseDown (const juce::MouseEvent& e)
 
 void EQGraphComponent::letGoIfReplaced()
 {
-    if (dragIndex < 0 || processor.editSequence.generation() == grabGeneration)
-        return;
+    if (dragIndex >= 0 && processor.editSequence.overtakes (grabStart))
+    {
+        gestures.endAll();
+        dragIndex = -1;
+        dragMoved = false;
+        hoverVisible = false;
+        repaint();
+    }
 
-    gestures.endAll();
-    dragIndex = -1;
-    dragMoved = false;
-    hoverVisible = false;
-    repaint();
+    gestures.settle();
 }
 
 void EQGraphComponent::mouseDrag (const juce::MouseEvent& e)

@@ -56,8 +56,9 @@ public:
     /** Where a spectrum level sits, as a proportion of the spectrum area's height from its top. */
     [[nodiscard]] static float spectrumLevelToProportion (float decibels) noexcept;
 
-    /** Ends the grab in progress when a program or a restore has replaced what it edits: its
-        gestures close and it writes nothing more, wherever the pointer goes until released. */
+    /** Ends the grab in progress when a program or a restore has replaced what it edits: it
+        writes nothing more, wherever the pointer goes until released, and its gestures close as
+        soon as no restore is under way. */
     void letGoIfReplaced();
 
     /** Repaints the display only when what it would draw now differs from what it drew last. */
@@ -89,7 +90,7 @@ public:
     bool hoverVisible = false;
     bool extendedScale = false;
     juce::Point<float> lastDragPosition;
-    std::uint32_t grabGeneration = 0;   // the edit generation the grab started in
+    EditSequence::Mark grabStart;   // where the grab started in the sequence of edits
 
 private:
     [[nodiscard]] float readParameter (const juce::String& id) const;

@@ -50,7 +50,7 @@ QUORRELAudioProcessorEditor::QUORRELAudioProcessorEditor (QUORRELAudioProcessor&
       eqGraph (processorToEdit),
       presetMenu (processorToEdit),
       logoLink (LogoLinkComponent::productPageUrl()),
-      ownValueGestures (processorToEdit.apvts),
+      ownValueGestures (processorToEdit.apvts, processorToEdit.editSequence),
       live (processorToEdit.apvts),
       background (windowFillColour)
 {
@@ -231,11 +231,17 @@ void QUORRELAudioProcessorEditor::timerCallback()
     followSelectionOrFeedGlow (selected);
 
     // A program or a restore from the host's thread: the edits it overtook end here at the latest.
-    for (auto* knob : { &gainSlider, &freqSlider, &qSlider, &toneSlider })
-        endTurnIfReplaced (*knob);
-    eqGraph.letGoIfReplaced();
+    letGoOfOvertakenEdits();
 
     eqGraph.repaintIfChanged();
+}
+
+void QUORRELAudioProcessorEditor::letGoOfOvertakenEdits()
+{
+    for (auto* knob : { &gainSlider, &freqSlider, &qSlider, &toneSlider })
+        endTurnIfReplaced (*knob);
+
+    eqGraph.letGoIfReplaced();
 }
 
 void QUORRELAudioProcessorEditor::updateScale()
@@ -388,15 +394,19 @@ void QUORRELAudioProcessorEditor::sliderDragStarted (juce::Slider* slider)
     auto& turn = knobTurns[knobIndex (slider)];
     turn.active = true;
     turn.element = processor.selectedBand.load();
-    turn.generation = processor.editSequence.generation();
+    turn.start = processor.editSequence.mark();
     turn.replaced = false;
 
-    if (const auto id = ownParameterOf (slider, turn.element); id.isNotEmpty())
+    // A turn begun while a program or a restore is under way is overtaken from the start; it is
+    // let go at its first move, tick or release, once the attachment has opened its gesture.
+    if (const auto id = ownParameterOf (slider, turn.element); id.isNotEmpty() && turn.start)
         ownValueGestures.begin (id);
 }
 
 void QUORRELAudioProcessorEditor::sliderDragEnded (juce::Slider* slider)
 {
+    endTurnIfReplaced (*slider);
+
     auto& turn = knobTurns[knobIndex (slider)];
     const bool replaced = turn.replaced;
 
@@ -427,16 +437,21 @@ bool QUORRELAudioProcessorEditor::endTurnIfReplaced (juce::Slider& knob)
 
     if (! turn.replaced)
     {
-        if (processor.editSequence.generation() == turn.generation)
+        if (! processor.editSequence.overtakes (turn.start))
             return false;
+
+        // The knob's own gesture, which its attachment opened, ends with the turn's others.
+        const auto& knobParameter = *knobParameterIDs[knobIndex (&knob)];
+        ownValueGestures.adopt (knobParameter);
 
         if (const auto id = ownParameterOf (&knob, turn.element); id.isNotEmpty())
             ownValueGestures.end (id);
 
-        ParameterAccess::endGesture (processor.apvts, *knobParameterIDs[knobIndex (&knob)]);
+        ownValueGestures.end (knobParameter);
         turn.replaced = true;
     }
 
+    ownValueGestures.settle();
     return true;
 }
 

@@ -53,6 +53,11 @@ public:
         and the display's drag, so that the two never disagree). */
     void updateScale();
 
+    /** Ends the knob turns and the drag that a program or a restore has overtaken: they write
+        nothing more until released, and their gestures close as soon as no restore is under way.
+        The timer, a program on the message thread and the end of a restore call it. */
+    void letGoOfOvertakenEdits();
+
     // The controls are public so tests can drive them; in the product only the framework
     // reaches the editor. Declaration order is teardown order.
     QUORRELAudioProcessor& processor;
@@ -101,12 +106,13 @@ private:
     {
         bool active = false;
         int element = -1;
-        std::uint32_t generation = 0;   // the edit generation the turn started in
+        EditSequence::Mark start;       // where the turn started in the sequence of edits
         bool replaced = false;          // a program or a restore ended it before its release
     };
     std::array<KnobTurn, 4> knobTurns;
 
-    /** Ends a turn that a program or a restore has overtaken; true while the turn stays ended. */
+    /** Ends a turn that a program or a restore has overtaken; true while the turn stays ended.
+        Sends the ends it owes once no restore is under way. */
     bool endTurnIfReplaced (juce::Slider& knob);
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachmentOf (const juce::Slider& knob);
     ChangeGestures ownValueGestures;

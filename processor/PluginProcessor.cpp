@@ -3,8 +3,6 @@
 #include "editor/PluginEditor.h"
 #include "engine/SlopeCode.h"
 
-#include <thread>
-
 namespace
 {
 // Room for the usual host block sizes before any prepareToPlay announces one.
@@ -97,7 +95,7 @@ void QUORRELAudioProcessor::prepareToPlay (double hostSampleRate, int maximumExp
     if (maximumExpectedSamplesPerBlock > (int) channelAverage.size())
         channelAverage.resize ((size_t) maximumExpectedSamplesPerBlock, 0.0f);
 
-    trioInPlay = consistentSelectedTrio();
+    editSequence.readConsistently ([this] { trioInPlay = readSelectedTrio(); });
     processingRate = sampleRate;
     prepared = true;
 }
@@ -155,23 +153,6 @@ float QUORRELAudioProcessor::toCutFrequency (int cut, float frequencyHz) const n
 QUORRELAudioProcessor::SelectedTrio QUORRELAudioProcessor::readSelectedTrio() const noexcept
 {
     return { selectedBand.load(), raw.gainGlobal->load(), raw.freqGlobal->load(), raw.qGlobal->load() };
-}
-
-QUORRELAudioProcessor::SelectedTrio QUORRELAudioProcessor::consistentSelectedTrio() const noexcept
-{
-    // A host may save or prepare from inside an edit of its own thread, which cannot end meanwhile.
-    constexpr int attempts = 1000;
-    SelectedTrio trio {};
-
-    for (int i = 0; i < attempts; ++i)
-    {
-        if (editSequence.tryRead ([&] { trio = readSelectedTrio(); }))
-            return trio;
-
-        std::this_thread::yield();
-    }
-
-    return readSelectedTrio();
 }
 
 QUORRELAudioProcessor::Settings QUORRELAudioProcessor::settingsFor (const SelectedTrio& trio) const noexcept

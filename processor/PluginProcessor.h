@@ -18,7 +18,8 @@
     loads and stores.
 */
 class QUORRELAudioProcessor : public juce::AudioProcessor,
-                              private juce::AudioProcessorValueTreeState::Listener
+                              private juce::AudioProcessorValueTreeState::Listener,
+                              private juce::AsyncUpdater
 {
 public:
     static constexpr float outputGain = 1.4125f;   // +3 dB, rounded to four decimals
@@ -118,10 +119,9 @@ public:
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void handleAsyncUpdate() override;
     void applyInitStateReset() noexcept;
     [[nodiscard]] SelectedTrio readSelectedTrio() const noexcept;
-    /** For the threads that may wait: a snapshot no edit tore, unless one never ends. */
-    [[nodiscard]] SelectedTrio consistentSelectedTrio() const noexcept;
     void applyPreset (int index, ProgramWrites writes);
     void pushChannelAverage (const juce::AudioBuffer<float>& buffer, SpectrumAnalyser& analyser) noexcept;
     static float rmsOfFirstChannel (const juce::AudioBuffer<float>& buffer) noexcept;

@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "ParamIDs.h"
 #include "ParameterAccess.h"
+#include "editor/PluginEditor.h"
 
 namespace
 {
@@ -53,8 +54,13 @@ void QUORRELAudioProcessor::applyPreset (int index, ProgramWrites writes)
     };
 
     // A program changes the selection and the trio together; an edit the window had under way
-    // on them ends with it.
+    // on them ends with it, before the first write lands in its gestures. Off the message thread
+    // the window finds out at its next tick or pointer event.
     const EditSequence::Scope edit (editSequence);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        if (auto* editor = dynamic_cast<QUORRELAudioProcessorEditor*> (getActiveEditor()))
+            editor->letGoOfOvertakenEdits();
 
     // Nothing is selected while a program is written, so no element plays from a trio the
     // program is still writing; a shaped program publishes its band once the trio holds it.

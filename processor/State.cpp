@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "ParamIDs.h"
+#include "editor/PluginEditor.h"
 
 namespace
 {
@@ -46,16 +47,24 @@ void settleSwitches (const juce::Array<juce::AudioProcessorParameter*>& paramete
 
 void QUORRELAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto state = apvts.copyState();
+    // The tree, the selection, the trio and the Qs of one instant: a press or a program on another
+    // thread moves them together.
+    juce::ValueTree state;
+    SelectedTrio trio {};
+    std::array<float, numElements> savedQ;
+
+    editSequence.readConsistently ([&]
+    {
+        state = apvts.copyState();
+        trio = readSelectedTrio();
+
+        for (size_t i = 0; i < bandQ.size(); ++i)
+            savedQ[i] = bandQ[i].load();
+    });
 
     // A restore selects nothing, so the copy takes what the selected element plays as its own
     // values, as a press commits them; the live parameters stay as they are.
-    const auto trio = consistentSelectedTrio();
     const auto played = settingsFor (trio);
-    std::array<float, numElements> savedQ;
-
-    for (size_t i = 0; i < bandQ.size(); ++i)
-        savedQ[i] = bandQ[i].load();
 
     const auto commit = [&state] (const juce::String& id, float value)
     {
@@ -101,34 +110,47 @@ void QUORRELAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (xml == nullptr || ! xml->hasTagName (stateType))
         return;
 
-    // The saved trio may belong to another element than the one selected here: with nothing
-    // selected, every element plays and is drawn from what was saved.
-    const EditSequence::Scope edit (editSequence);
-    selectedBand.store (-1);
-
-    apvts.replaceState (withFiniteParameterValues (juce::ValueTree::fromXml (*xml)));
-    settleSwitches (getParameters());
-
-    // A hand-made or damaged blob can hold Qs the editor never writes; zero, negative or
-    // non-finite ones would reach the bell design as a division by zero. Keep them in the
-    // range of the Q knob.
-    const auto qRange = apvts.getParameterRange (ParamIDs::qGlobal);
-    const auto limitQ = [&qRange] (double q)
     {
-        return std::isfinite (q) ? (float) juce::jlimit ((double) qRange.start, (double) qRange.end, q) : defaultQ;
-    };
+        // The saved trio may belong to another element than the one selected here: with nothing
+        // selected, every element plays and is drawn from what was saved.
+        const EditSequence::Scope edit (editSequence, EditSequence::Kind::restore);
+        selectedBand.store (-1);
 
-    band1IsShelf.store (xml->getBoolAttribute (band1IsShelfAttribute));
-    band6IsShelf.store (xml->getBoolAttribute (band6IsShelfAttribute));
+        apvts.replaceState (withFiniteParameterValues (juce::ValueTree::fromXml (*xml)));
+        settleSwitches (getParameters());
 
-    for (size_t i = 0; i < bandQ.size(); ++i)
-    {
-        const auto name = bandQAttribute (i);
+        // A hand-made or damaged blob can hold Qs the editor never writes; zero, negative or
+        // non-finite ones would reach the bell design as a division by zero. Keep them in the
+        // range of the Q knob.
+        const auto qRange = apvts.getParameterRange (ParamIDs::qGlobal);
+        const auto limitQ = [&qRange] (double q)
+        {
+            return std::isfinite (q) ? (float) juce::jlimit ((double) qRange.start, (double) qRange.end, q) : defaultQ;
+        };
 
-        if (xml->hasAttribute (name))
-            bandQ[i].store (limitQ (xml->getDoubleAttribute (name)));
+        band1IsShelf.store (xml->getBoolAttribute (band1IsShelfAttribute));
+        band6IsShelf.store (xml->getBoolAttribute (band6IsShelfAttribute));
+
+        for (size_t i = 0; i < bandQ.size(); ++i)
+        {
+            const auto name = bandQAttribute (i);
+
+            if (xml->hasAttribute (name))
+                bandQ[i].store (limitQ (xml->getDoubleAttribute (name)));
+        }
+
+        band1RememberedQ.store (limitQ (xml->getDoubleAttribute (band1RememberedQAttribute, defaultQ)));
+        band6RememberedQ.store (limitQ (xml->getDoubleAttribute (band6RememberedQAttribute, defaultQ)));
     }
 
-    band1RememberedQ.store (limitQ (xml->getDoubleAttribute (band1RememberedQAttribute, defaultQ)));
-    band6RememberedQ.store (limitQ (xml->getDoubleAttribute (band6RememberedQAttribute, defaultQ)));
+    // The window ends the edits the restore overtook once it is over: the host drops the gesture
+    // ends sent while its restore runs.
+    if (getActiveEditor() != nullptr)
+        triggerAsyncUpdate();
+}
+
+void QUORRELAudioProcessor::handleAsyncUpdate()
+{
+    if (auto* editor = dynamic_cast<QUORRELAudioProcessorEditor*> (getActiveEditor()))
+        editor->letGoOfOvertakenEdits();
 }

@@ -1,6 +1,8 @@
 #include "unit/EQGraphTestSupport.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -133,4 +135,116 @@ TEST (EQGraphConcurrency, EveryBlockPlaysEachBandWithItsOwnValuesWhilePressesMov
 
     EXPECT_GT (blocks.load(), 1000);
     EXPECT_EQ (mismatches.load(), 0) << "of " << blocks.load() << " blocks";
+}
+
+// A host saves again and again on its own thread while presses move the selection. The selected
+// band plays from the trio, whose gain and Q a host changes; the next press commits them to the
+// band. So at every instant each band plays the values written when it was last selected, and a
+// save must hold the values of one instant: the tree and the selection read apart miss commits.
+TEST (EQGraphConcurrency, EverySaveHoldsTheValuesOfOneInstantWhilePressesMoveTheSelection)
+{
+    Display d;
+    auto& processor = d.processor;
+
+    // Step j selects band 1 + j % 6 and has it play -25 + j / 10 dB and a Q of 0.1 + j / 200; a
+    // step a millisecond, as a quick hand would.
+    constexpr int firstStep = -6, steps = 500, maximumSaves = 3000;
+    const auto bandOfStep = [] (int step) { return 1 + (step - firstStep) % 6; };
+    const auto pressBand = [&] (int band)
+    {
+        const auto at = d.graph->getHandlePosition (band);
+        d.graph->mouseDown (mouseEvent (*d.graph, at, at, juce::ModifierKeys::leftButtonModifier));
+    };
+    const auto step = [&] (int j)
+    {
+        pressBand (bandOfStep (j));
+        d.set (ParamIDs::gainGlobal, -25.0f + 0.1f * (float) j);
+        d.set (ParamIDs::qGlobal, 0.1f + 0.005f * (float) j);
+    };
+
+    for (int j = firstStep; j < 0; ++j)
+        step (j);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> stepsMade { 0 };
+    std::vector<juce::MemoryBlock> saves;
+
+    // Each save is held up once, part-way through writing the live values into the tree it copies
+    // (which reports each value it changes, on the saving thread), until the next step is made.
+    struct HoldUp : juce::ValueTree::Listener
+    {
+        HoldUp (std::atomic<int>& made, std::atomic<bool>& stopped) : stepsMade (made), stop (stopped) {}
+
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override
+        {
+            if (std::this_thread::get_id() != savingThread.load() || ! armed)
+                return;
+
+            armed = false;
+            const auto seen = stepsMade.load();
+            while (stepsMade.load() == seen && ! stop.load())
+                std::this_thread::yield();
+        }
+
+        std::atomic<int>& stepsMade;
+        std::atomic<bool>& stop;
+        std::atomic<std::thread::id> savingThread;
+        bool armed = false;   // the saving thread's alone
+    } holdUp { stepsMade, stop };
+    processor.apvts.state.addListener (&holdUp);
+
+    std::thread host ([&]
+    {
+        holdUp.savingThread = std::this_thread::get_id();
+
+        while (! stop.load() && (int) saves.size() < maximumSaves)
+        {
+            holdUp.armed = true;
+            saves.emplace_back();
+            processor.getStateInformation (saves.back());
+        }
+    });
+
+    for (int j = 0; j < steps; ++j)
+    {
+        step (j);
+        ++stepsMade;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    stop.store (true);
+    host.join();
+    processor.apvts.state.removeListener (&holdUp);
+
+    ASSERT_GT (saves.size(), 100u);
+    int torn = 0;
+
+    for (const auto& save : saves)
+    {
+        QUORRELAudioProcessor restored;
+        restored.setStateInformation (save.getData(), (int) save.getSize());
+        const auto played = restored.settingsInPlay();
+
+        std::array<int, 6> stepOfBand;
+        bool oneInstant = true;
+        for (int band = 1; band <= 6; ++band)
+        {
+            stepOfBand[(size_t) band - 1] = juce::roundToInt ((played.gain[band - 1] + 25.0f) / 0.1f);
+            oneInstant = oneInstant && juce::roundToInt ((played.q[band - 1] - 0.1f) / 0.005f) == stepOfBand[(size_t) band - 1];
+        }
+
+        // The instant is the latest step seen; every band plays its own last step up to it.
+        const auto latest = *std::max_element (stepOfBand.begin(), stepOfBand.end());
+        for (int band = 1; band <= 6; ++band)
+        {
+            auto expected = latest;
+            while (bandOfStep (expected) != band)
+                --expected;
+            oneInstant = oneInstant && stepOfBand[(size_t) band - 1] == expected;
+        }
+
+        torn += oneInstant ? 0 : 1;
+    }
+
+    EXPECT_EQ (torn, 0) << "of " << saves.size() << " saves";
 }

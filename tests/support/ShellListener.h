@@ -8,6 +8,9 @@
     what a host would be handed: "+id" and "-id" for a gesture's begin and end, "=id value" for a
     value write, and "changed" for a display update, followed by " program N" (N read from the
     processor at that moment) when the update flags a program change. Single thread.
+
+    While `inSetState` is set it hands on, as the VST3 shell does during a host's restore, no
+    gesture and no write.
 */
 class ShellListener : private juce::AudioProcessorListener
 {
@@ -22,6 +25,7 @@ public:
     [[nodiscard]] std::vector<juce::String> writes() const { return entriesStartingWith ("="); }
 
     std::vector<juce::String> sequence;
+    bool inSetState = false;
 
 private:
     std::vector<juce::String> entriesStartingWith (const char* prefix) const
@@ -38,13 +42,19 @@ private:
         return dynamic_cast<juce::AudioProcessorParameterWithID&> (*processor.getParameters()[index]).paramID;
     }
 
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    void log (const juce::String& entry)
     {
-        sequence.push_back ("=" + idOf (index) + " " + juce::String (value));
+        if (! inSetState)
+            sequence.push_back (entry);
     }
 
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { sequence.push_back ("+" + idOf (index)); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { sequence.push_back ("-" + idOf (index)); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        log ("=" + idOf (index) + " " + juce::String (value));
+    }
+
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { log ("+" + idOf (index)); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { log ("-" + idOf (index)); }
 
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
     {

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include "support/GestureRecorder.h"
+#include "support/MessageLoop.h"
+#include "support/ShellListener.h"
 
 using namespace EditorTest;
 
@@ -63,9 +65,23 @@ protected:
         letGo (knob);
     }
 
+    static void restore (QUORRELAudioProcessor& p, const juce::MemoryBlock& blob) { p.setStateInformation (blob.getData(), (int) blob.getSize()); }
+
     std::unique_ptr<GestureRecorder> recorder;
     juce::Point<float> handleAt, knobCentre;
 };
+
+// An edit the pointer makes in the window: a knob turn, or a drag on the display.
+struct WindowEdit
+{
+    const char* name;
+    juce::Slider QUORRELAudioProcessorEditor::*knob;   // none: a drag on the display
+};
+const WindowEdit displayDrag { "display drag", nullptr };
+const WindowEdit gainTurn { "Gain knob", &QUORRELAudioProcessorEditor::gainSlider };
+const WindowEdit freqTurn { "Freq knob", &QUORRELAudioProcessorEditor::freqSlider };
+const WindowEdit qTurn { "Q knob", &QUORRELAudioProcessorEditor::qSlider };
+const WindowEdit toneTurn { "Tone knob", &QUORRELAudioProcessorEditor::toneSlider };
 } // namespace
 
 TEST_F (EditorGestures, EveryEditOfTheWindowIsOneGesturePerParameter)
@@ -150,8 +166,6 @@ TEST_F (EditorGestures, AProgramOrARestoreEndsTheDragOrTurnItRunsUnder)
         other.getStateInformation (saved);
     }
 
-    const auto restore = [] (QUORRELAudioProcessor& p, const juce::MemoryBlock& blob) { p.setStateInformation (blob.getData(), (int) blob.getSize()); };
-
     struct Replacement
     {
         const char* name;
@@ -165,17 +179,7 @@ TEST_F (EditorGestures, AProgramOrARestoreEndsTheDragOrTurnItRunsUnder)
         { "a restore over band 3", 3, [&] (auto& p) { restore (p, saved); } },
     };
 
-    struct Edit
-    {
-        const char* name;
-        juce::Slider QUORRELAudioProcessorEditor::*knob;   // none: a drag on the display
-    };
-    const Edit edits[] {
-        { "display drag", nullptr },
-        { "Gain knob", &QUORRELAudioProcessorEditor::gainSlider },
-        { "Freq knob", &QUORRELAudioProcessorEditor::freqSlider },
-        { "Q knob", &QUORRELAudioProcessorEditor::qSlider },
-    };
+    const WindowEdit edits[] { displayDrag, gainTurn, freqTurn, qTurn };
 
     for (const auto& replacement : replacements)
     {
@@ -253,6 +257,110 @@ TEST_F (EditorGestures, AProgramOrARestoreEndsTheDragOrTurnItRunsUnder)
             for (size_t i = 0; i < processor.bandQ.size(); ++i)
                 EXPECT_EQ (processor.bandQ[i].load(), twin.bandQ[i].load()) << "bandQ " << i;
             EXPECT_EQ (processor.band6IsShelf.load(), twin.band6IsShelf.load());
+
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// What the host hears of an edit that a program or a restore overtakes: every gesture the window
+// opened ends exactly once, outside the restore (the VST3 shell drops what is sent inside one),
+// and a program's writes never land inside the window's open gestures, so a host in touch mode
+// does not record them as the user's.
+TEST_F (EditorGestures, AnOvertakenEditEndsItsGesturesOnceAndNeverUnderTheProgramOrInsideTheRestore)
+{
+    juce::MemoryBlock defaults, saved;
+    processor.getStateInformation (defaults);
+    {
+        QUORRELAudioProcessor other;
+        other.setCurrentProgram (4);
+        ParameterAccess::write (other.apvts, ParamIDs::tone, 0.8f);
+        other.getStateInformation (saved);
+    }
+
+    const WindowEdit edits[] { displayDrag, gainTurn, freqTurn, qTurn, toneTurn };
+
+    for (const bool byRestore : { true, false })
+    {
+        for (const auto& edit : edits)
+        {
+            SCOPED_TRACE (juce::String (edit.name) + (byRestore ? " under a restore" : " under \"mid-high\" on the message thread"));
+
+            editor.reset();
+            restore (processor, defaults);
+            openEditorAsHost();
+            juce::Slider* const slider = edit.knob == nullptr ? nullptr : &(editor.get()->*edit.knob);
+
+            press (3);
+            release();
+            editor->timerCallback();
+
+            ShellListener shell (processor);
+
+            if (slider == nullptr)
+            {
+                press (3);
+                drag ({ 20.0f, -15.0f });
+            }
+            else
+            {
+                grab (*slider);
+                move (*slider, 20.0f);
+            }
+
+            const auto overtakenFrom = shell.sequence.size();
+
+            if (byRestore)
+            {
+                shell.inSetState = true;
+                restore (processor, saved);
+                shell.inSetState = false;
+            }
+            else
+            {
+                processor.setCurrentProgram (2);
+            }
+
+            const auto overtakenTo = shell.sequence.size();
+
+            if (slider == nullptr)
+            {
+                drag ({ 45.0f, -35.0f });
+                release();
+            }
+            else
+            {
+                move (*slider, 45.0f);
+                letGo (*slider);
+            }
+
+            editor->timerCallback();
+            pumpMessagesFor (20);
+
+            std::map<juce::String, int> open;
+            for (size_t i = 0; i < shell.sequence.size(); ++i)
+            {
+                const auto& entry = shell.sequence[i];
+                const auto id = entry.substring (1).upToFirstOccurrenceOf (" ", false, false);
+
+                if (entry.startsWith ("+"))
+                {
+                    EXPECT_EQ (open[id]++, 0) << "begun again: " << id;
+                }
+                else if (entry.startsWith ("-"))
+                {
+                    EXPECT_GT (open[id]--, 0) << "ended unopened: " << id;
+                }
+                else if (entry.startsWith ("=") && i >= overtakenFrom && i < overtakenTo)
+                {
+                    EXPECT_EQ (open[id], 0) << "the program's write of " << id << " lands in the window's gesture";
+                }
+            }
+            for (const auto& [id, count] : open)
+            {
+                EXPECT_EQ (count, 0) << "left open: " << id;
+            }
 
             if (HasFailure())
                 return;

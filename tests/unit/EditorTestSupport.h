@@ -28,6 +28,13 @@ inline int bubbleWidthFor (const juce::String& text)
     return (int) std::ceil (juce::Font (18.0f).getStringWidthFloat (text)) + 18;
 }
 
+/** The processor, whose editor is the driven one when a host opens it. */
+class HostedProcessor : public QUORRELAudioProcessor
+{
+public:
+    juce::AudioProcessorEditor* createEditor() override { return new Editor (*this); }
+};
+
 /** A prepared processor (as a host leaves it) with an open, visible editor on it. */
 class Fixture : public ::testing::Test
 {
@@ -62,10 +69,18 @@ protected:
         editor->timerCallback();
     }
 
+    /** Opens the editor as a host does: the processor knows it as its active editor. */
+    void openEditorAsHost()
+    {
+        editor.reset();
+        editor.reset (static_cast<Editor*> (processor.createEditorIfNeeded()));
+        editor->setVisible (true);
+    }
+
     /** A click on a display handle, as the pointer makes it. */
     void clickHandle (int handle) { click (editor->eqGraph, editor->eqGraph.getHandlePosition (handle)); }
 
-    QUORRELAudioProcessor processor;
+    HostedProcessor processor;
     std::unique_ptr<Editor> editor;
 };
 } // namespace EditorTest

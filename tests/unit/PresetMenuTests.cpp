@@ -359,3 +359,47 @@ TEST_F (PresetMenu, LogoLinkStaysClickableAboveTheOpenList)
     EXPECT_TRUE (opened[0].endsWith ("/all-plugins"));
     EXPECT_TRUE (menu().getIsOpen());
 }
+
+// A host that saves at every gesture end (to build its undo list) saves from inside the pick's
+// own edit, on the thread that makes it. Such a save must not wait for that edit to end, which it
+// cannot while the save runs: it reads what the pick has written so far.
+TEST_F (PresetMenu, ASaveMadeInsideThePickReadsAtOnce)
+{
+    struct SavingHost : juce::AudioProcessorListener
+    {
+        explicit SavingHost (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+        ~SavingHost() override { processor.removeListener (this); }
+
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override
+        {
+            juce::MemoryBlock state;
+            processor.getStateInformation (state);
+            saves.push_back (state);
+        }
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        juce::AudioProcessor& processor;
+        std::vector<juce::MemoryBlock> saves;
+    };
+
+    processor.setCurrentProgram (0);
+    open();
+    const SavingHost host (processor);
+    const auto waitsBefore = processor.editSequence.waitCount();
+    press ({ 600, 20 });   // "high"
+
+    EXPECT_GT (host.saves.size(), 10u);
+    EXPECT_EQ (processor.editSequence.waitCount(), waitsBefore);
+
+    // The last save, made inside the pick after its last write, holds the whole program.
+    QUORRELAudioProcessor restored, reference;
+    const auto& last = host.saves.back();
+    restored.setStateInformation (last.getData(), (int) last.getSize());
+    reference.setCurrentProgram (1);
+    for (auto* parameter : reference.getParameters())
+    {
+        const auto& id = dynamic_cast<juce::AudioProcessorParameterWithID&> (*parameter).paramID;
+        EXPECT_EQ (ParameterAccess::read (restored.apvts, id), ParameterAccess::read (reference.apvts, id)) << id;
+    }
+}
