@@ -13,13 +13,48 @@ juce::String lowCutFrequencyToText (float value, int)  { return ValueText::hertz
 juce::String globalQToText (float value, int)          { return juce::String (value, 3); }
 juce::String cutQToText (float value, int)             { return juce::String (value, 2); }
 
+// The framework's step-and-clamp, except that a value that is no number leaves the parameter where
+// it stands. Hosts send NaN and texts parse to it; the framework would store it and play it. Every
+// conversion of a parameter snaps, so this also serves its texts. The range is copied into the
+// parameter, so the parameter is reached through a holder that the copies share.
+class SnapKeepingPresentValue
+{
+public:
+    explicit SnapKeepingPresentValue (float stepSize) : step (stepSize) {}
+
+    /** Call once, right after the parameter is made, before anything converts through it. */
+    void attach (const juce::AudioParameterFloat& parameter) noexcept { *owner = &parameter; }
+
+    float operator() (float start, float end, float value) const noexcept
+    {
+        if (std::isnan (value))
+            return (*owner)->get();
+
+        // NormalisableRange::snapToLegalValue, bit for bit.
+        value = start + step * std::floor ((value - start) / step + 0.5f);
+        return (value <= start || end <= start) ? start : (value >= end ? end : value);
+    }
+
+private:
+    float step;
+    std::shared_ptr<const juce::AudioParameterFloat*> owner = std::make_shared<const juce::AudioParameterFloat*>();
+};
+
 std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, const juce::String& name,
                                                       float start, float end, float step, float skew,
                                                       float defaultValue, TextFunction toText)
 {
-    return std::make_unique<juce::AudioParameterFloat> (
-        juce::ParameterID { id, 0 }, name, juce::NormalisableRange<float> (start, end, step, skew), defaultValue,
+    SnapKeepingPresentValue snap (step);
+    // No conversion functions: the range maps with its own skew, as a plain range does.
+    juce::NormalisableRange<float> range (start, end, {}, {}, snap);
+    range.interval = step;
+    range.skew = skew;
+
+    auto parameter = std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID { id, 0 }, name, range, defaultValue,
         juce::AudioParameterFloatAttributes().withStringFromValueFunction (toText));
+    snap.attach (*parameter);
+    return parameter;
 }
 
 std::unique_ptr<juce::AudioParameterBool> makeSwitch (const juce::String& id, const juce::String& name)
@@ -32,9 +67,10 @@ juce::String tiltToText (float tone, int)
 {
     // Signed amount -1 (darkest) .. +1 (brightest), the same scale the tilt filter uses. The
     // tone's float steps sit a hair off the decimal, so a tiny bias keeps whole percentages whole.
-    const auto amount = ((double) tone - 0.5) * 2.0;
+    // Past the range it reads as the nearest end, and NaN as neutral: no cast below sees either.
+    const auto amount = juce::jlimit (-1.0, 1.0, ((double) tone - 0.5) * 2.0);
 
-    if (std::abs (amount) < 0.01)
+    if (! (std::abs (amount) >= 0.01))
         return "Neutral";
 
     const auto percent = (int) (amount * 100.0 + std::copysign (1.0e-4, amount));

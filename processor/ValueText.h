@@ -8,7 +8,7 @@ namespace ValueText
 {
 /** "-3.0 dB" */
 juce::String gain (float decibels);
-/** "381 Hz": the value truncated. */
+/** "381 Hz": the value truncated; NaN reads as 0. */
 juce::String hertz (float frequencyHz);
 /** "2.4 kHz": thousandths with one decimal. */
 juce::String kilohertz (float frequencyHz);

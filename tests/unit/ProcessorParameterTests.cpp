@@ -1,10 +1,32 @@
 #include "ProcessorFixture.h"
 
+#include <limits>
+
 #include "processor/ParamIDs.h"
+#include "processor/ValueText.h"
 
 namespace
 {
 using ProcessorParameters = ProcessorFixture;
+
+constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+
+/** The 22 float parameters, each moved off its default so that "the present value" means something. */
+std::vector<juce::RangedAudioParameter*> floatParametersAwayFromDefault (QUORRELAudioProcessor& processor)
+{
+    std::vector<juce::RangedAudioParameter*> floats;
+
+    for (auto* parameter : processor.getParameters())
+    {
+        if (dynamic_cast<juce::AudioParameterFloat*> (parameter) != nullptr)
+        {
+            parameter->setValueNotifyingHost (0.37f);
+            floats.push_back (dynamic_cast<juce::RangedAudioParameter*> (parameter));
+        }
+    }
+
+    return floats;
+}
 
 TEST_F (ProcessorParameters, HostSeesTwentyFourParametersInOrderWithTheirNames)
 {
@@ -97,6 +119,46 @@ TEST_F (ProcessorParameters, CutQDefaultSitsBetweenStepsAndReadsSnapped)
     EXPECT_EQ (processor.apvts.getParameter ("q_global")->getCurrentValueAsText(), "0.707");
 }
 
+// A parameter snaps NaN to its present value; every number must snap and map exactly as the
+// framework's plain range of the same start, end, step and skew does.
+TEST_F (ProcessorParameters, NumbersSnapAndMapAsAPlainRangeDoes)
+{
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    juce::Random random (17);
+
+    for (auto* parameter : floatParametersAwayFromDefault (processor))
+    {
+        SCOPED_TRACE (parameter->paramID);
+        const auto& range = parameter->getNormalisableRange();
+        const juce::NormalisableRange<float> plain (range.start, range.end, range.interval, range.skew);
+        int mismatches = 0;
+
+        for (int i = 0; i <= 20000; ++i)
+        {
+            const auto position = (float) i / 20000.0f;
+            const auto value = range.start + (range.end - range.start) * random.nextFloat() * 1.2f - 0.1f * (range.end - range.start);
+            mismatches += parameter->convertFrom0to1 (position) != plain.snapToLegalValue (plain.convertFrom0to1 (position)) ? 1 : 0;
+            mismatches += parameter->convertTo0to1 (value) != plain.convertTo0to1 (plain.snapToLegalValue (value)) ? 1 : 0;
+        }
+
+        for (const float value : { inf, -inf, range.start, range.end, -1.0e30f, 1.0e30f })
+            mismatches += range.snapToLegalValue (value) != plain.snapToLegalValue (value) ? 1 : 0;
+
+        EXPECT_EQ (mismatches, 0);
+    }
+}
+
+TEST_F (ProcessorParameters, TextOfNoNumberIsThePresentValuesText)
+{
+    for (auto* parameter : floatParametersAwayFromDefault (processor))
+    {
+        SCOPED_TRACE (parameter->paramID);
+
+        for (const float value : { nan, -nan })
+            EXPECT_EQ (parameter->getText (value, 0), parameter->getCurrentValueAsText());
+    }
+}
+
 TEST (TiltText, ReadsNeutralInsideTheDeadBandAndSignedPercentagesOutside)
 {
     struct Case { float tone; const char* text; };
@@ -112,5 +174,17 @@ TEST (TiltText, ReadsNeutralInsideTheDeadBandAndSignedPercentagesOutside)
         SCOPED_TRACE (c.tone);
         EXPECT_EQ (tiltToText (c.tone, 0), c.text);
     }
+}
+
+// Texts are also made without a parameter (the display's handles). No value may reach an integer
+// cast it does not fit: a tone reads as the nearest legal one, hertz, which knows no range, as 0.
+TEST (ValueTextOfNonFinite, NeverCastsItToAnInteger)
+{
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ (tiltToText (nan, 0), juce::String ("Neutral"));
+    EXPECT_EQ (tiltToText (-nan, 0), juce::String ("Neutral"));
+    EXPECT_EQ (tiltToText (inf, 0), juce::String ("Bright +100%"));
+    EXPECT_EQ (tiltToText (-inf, 0), juce::String ("Dark -100%"));
+    EXPECT_EQ (ValueText::hertz (nan), juce::String ("0 Hz"));
 }
 } // namespace
