@@ -148,6 +148,75 @@ TEST_F (ProcessorParameters, NumbersSnapAndMapAsAPlainRangeDoes)
     }
 }
 
+TEST_F (ProcessorParameters, EveryShownTextReadsBackAsTheSameValue)
+{
+    for (auto* parameter : floatParametersAwayFromDefault (processor))
+    {
+        const auto& range = parameter->getNormalisableRange();
+        std::vector<float> positions { parameter->getDefaultValue(),
+                                       parameter->convertTo0to1 (parameter->convertFrom0to1 (parameter->getDefaultValue()) + range.interval) };
+
+        for (int tenth = 0; tenth <= 10; ++tenth)
+            positions.push_back ((float) tenth / 10.0f);
+
+        for (const float hertz : { 999.0f, 1000.0f })
+            if (range.getRange().contains (hertz))
+                positions.push_back (parameter->convertTo0to1 (hertz));
+
+        for (const auto position : positions)
+        {
+            const auto text = parameter->getText (position, 0);
+            SCOPED_TRACE (parameter->paramID + " shows \"" + text + "\"");
+            EXPECT_EQ (parameter->getText (parameter->getValueForText (text), 0), text);
+        }
+    }
+}
+
+TEST_F (ProcessorParameters, TypedTextsReadInTheUnitsTheyName)
+{
+    struct Case { const char* id; const char* text; float value; };   // NaN: the present value stays
+    const Case cases[] {
+        { "band1_freq", "1300", 1300.0f },        { "band1_freq", "1.3 kHz", 1300.0f },    { "band1_freq", "1.3khz", 1300.0f },
+        { "band1_freq", "1.3 KHZ", 1300.0f },     { "band1_freq", " 2.5 kHz ", 2500.0f },  { "band1_freq", "440 Hz", 440.0f },
+        { "band1_freq", "440hz", 440.0f },        { "band1_freq", "440 HZ", 440.0f },      { "band1_freq", "kHz", nan },
+        { "freq_global", "20 kHz", 20000.0f },    { "highcut_freq", "12.0 kHz", 12000.0f }, { "highcut_freq", "12000", 12000.0f },
+        { "highcut_freq", "12", 1000.0f },        { "lowcut_freq", "100 Hz", 100.0f },     { "lowcut_freq", "0.1 kHz", 100.0f },
+        { "band3_gain", "-3.0 dB", -3.0f },       { "band3_gain", "-3db", -3.0f },         { "gain_global", "+6 DB", 6.0f },
+        { "gain_global", "6", 6.0f },             { "gain_global", "dB", nan },            { "q_global", "0.707", 0.707f },
+        { "q_global", "2.5", 2.5f },              { "lowcut_q", "1.5", 1.5f },             { "highcut_q", "x", nan },
+        { "tone", "Dark -80%", 0.1f },            { "tone", "Dark 40%", 0.3f },            { "tone", "dark -40 %", 0.3f },
+        { "tone", "Bright +26%", 0.63f },         { "tone", "BRIGHT 50%", 0.75f },         { "tone", "Neutral", 0.5f },
+        { "tone", "neutral", 0.5f },              { "tone", "-40%", 0.3f },                { "tone", "40%", 0.7f },
+        { "tone", "0.3", 0.3f },                  { "tone", "Dark", nan },                 { "tone", "abc", nan },
+    };
+
+    floatParametersAwayFromDefault (processor);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " \"" + c.text + "\"");
+        auto* parameter = processor.apvts.getParameter (c.id);
+        const auto expected = std::isnan (c.value) ? parameter->getValue() : parameter->convertTo0to1 (c.value);
+        EXPECT_EQ (parameter->convertFrom0to1 (parameter->getValueForText (c.text)), parameter->convertFrom0to1 (expected));
+    }
+}
+
+TEST_F (ProcessorParameters, TextsWithoutANumberLeaveThePresentValue)
+{
+    struct Case { const char* text; float value; };   // NaN: the present value
+    const Case cases[] { { "nan", nan }, { "NaN", nan }, { "-nan", nan }, { "", nan }, { "abc", nan }, { "inf", 1.0f }, { "-inf", 0.0f } };
+
+    for (auto* parameter : floatParametersAwayFromDefault (processor))
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (parameter->paramID + " \"" + c.text + "\"");
+            const auto value = parameter->getValueForText (c.text);
+            EXPECT_EQ (value, std::isnan (c.value) ? parameter->getValue() : c.value);
+        }
+    }
+}
+
 TEST_F (ProcessorParameters, TextOfNoNumberIsThePresentValuesText)
 {
     for (auto* parameter : floatParametersAwayFromDefault (processor))
