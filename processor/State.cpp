@@ -9,22 +9,42 @@ const juce::Identifier band6IsShelfAttribute { "band6IsShelf" };
 const juce::Identifier band1RememberedQAttribute { "band1RememberedQ" };
 const juce::Identifier band6RememberedQAttribute { "band6RememberedQ" };
 
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+
 juce::String bandQAttribute (size_t index)
 {
     return "bandQ" + juce::String ((int) index);
+}
+
+bool holdsFiniteValue (const juce::ValueTree& parameterState)
+{
+    return std::isfinite ((float) (double) parameterState.getProperty (valueProperty));
+}
+
+void saveValue (juce::ValueTree& state, const juce::String& id, float value)
+{
+    state.getChildWithProperty (idProperty, id).setProperty (valueProperty, value, nullptr);
 }
 
 // A "nan" value would pass the framework's range clamp and reach the filters as NaN; without
 // the value the framework falls back to the parameter's default, as for any missing value.
 juce::ValueTree withFiniteParameterValues (juce::ValueTree tree)
 {
-    static const juce::Identifier valueProperty { "value" };
-
     for (auto child : tree)
-        if (! std::isfinite ((float) (double) child.getProperty (valueProperty)))
+        if (! holdsFiniteValue (child))
             child.removeProperty (valueProperty, nullptr);
 
     return tree;
+}
+
+// A switch keeps the raw value a host sends, NaN too, and plays that as off: it is saved as off.
+void saveSwitchesThatAreNoNumberAsOff (juce::ValueTree& state, const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    for (auto* parameter : parameters)
+        if (auto* toggle = dynamic_cast<juce::AudioParameterBool*> (parameter))
+            if (! holdsFiniteValue (state.getChildWithProperty (idProperty, toggle->paramID)))
+                saveValue (state, toggle->paramID, 0.0f);
 }
 
 // The tree skips a restored value that equals, once snapped, what it holds; a switch the host had
@@ -61,28 +81,23 @@ void QUORRELAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         for (size_t i = 0; i < bandQ.size(); ++i)
             savedQ[i] = bandQ[i].load();
     });
+    saveSwitchesThatAreNoNumberAsOff (state, getParameters());
 
     // A restore selects nothing, so the copy takes what the selected element plays as its own
     // values, as a press commits them; the live parameters stay as they are.
     const auto played = settingsFor (trio);
 
-    const auto commit = [&state] (const juce::String& id, float value)
-    {
-        static const juce::Identifier idProperty { "id" }, valueProperty { "value" };
-        state.getChildWithProperty (idProperty, id).setProperty (valueProperty, value, nullptr);
-    };
-
     if (isBandElement (trio.element))
     {
         const auto band = (size_t) trio.element - 1;
-        commit (ParamIDs::bandGain (trio.element), played.gain[band]);
-        commit (ParamIDs::bandFreq (trio.element), played.freq[band]);
+        saveValue (state, ParamIDs::bandGain (trio.element), played.gain[band]);
+        saveValue (state, ParamIDs::bandFreq (trio.element), played.freq[band]);
         savedQ[(size_t) trio.element] = played.q[band];
     }
     else if (isCutElement (trio.element))
     {
         const bool lowCut = trio.element == 0;
-        commit (ParamIDs::elementFreq (trio.element), lowCut ? played.lowCutFreq : played.highCutFreq);
+        saveValue (state, ParamIDs::elementFreq (trio.element), lowCut ? played.lowCutFreq : played.highCutFreq);
         savedQ[(size_t) trio.element] = lowCut ? played.lowCutQ : played.highCutQ;
     }
 

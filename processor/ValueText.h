@@ -3,15 +3,31 @@
 #include <juce_core/juce_core.h>
 
 // The texts a value is shown as, wherever it is shown: host parameter texts, the display's
-// handle texts.
+// handle texts; and the readings of what a user types back.
 namespace ValueText
 {
 /** "-3.0 dB" */
 juce::String gain (float decibels);
-/** "381 Hz": the value truncated. */
+/** "381 Hz": the value truncated; NaN reads as 0. */
 juce::String hertz (float frequencyHz);
 /** "2.4 kHz": thousandths with one decimal. */
 juce::String kilohertz (float frequencyHz);
 /** Hertz below 1000, kilohertz from 1000 on. */
 juce::String frequency (float frequencyHz);
+
+// A typed text that starts with no number reads as NaN, which a parameter takes as "keep the
+// present value".
+
+/** The number a text starts with (NaN if none) and what follows it, trimmed and in lower case. */
+struct Reading
+{
+    double number;
+    juce::String unit;
+};
+Reading read (const juce::String& text);
+
+/** "-3.0 dB", "0.707": the number, in the plain unit whether the text names it or not. */
+float readNumber (const juce::String& text);
+/** "1.3 kHz", "381 Hz", "1300": hertz, or kilohertz where the text says so, in any letter case. */
+float readFrequency (const juce::String& text);
 } // namespace ValueText

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
@@ -293,5 +295,80 @@ TEST_F (Vst3Host, RestoreGivesTheHostEverySavedValueBackExactly)
 
     target->releaseResources();
     source->releaseResources();
+}
+
+// The wrapper hands a NaN from the host's queue to the parameter as it is. What plays and what is
+// saved must be what an instance that never saw it plays and saves (a switch: one written off).
+// The host's own cache keeps the NaN, so its read-back proves nothing.
+TEST_F (Vst3Host, NaNFromTheHostsQueueChangesNothingThatPlaysOrIsSaved)
+{
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    juce::AudioBuffer<float> buffer (2, 512), reference (2, 512);
+
+    // "high" selects band 5, which plays the trio; bands at +-12 dB, both cuts on.
+    const auto loud = [this, &buffer]
+    {
+        auto instance = load();
+
+        if (instance != nullptr)
+        {
+            instance->prepareToPlay (44100.0, 512);
+            instance->setCurrentProgram (1);
+            const auto own = ownParameters (*instance);
+
+            for (int band = 1; band <= 6; ++band)
+                own[indexOf (("band" + juce::String (band) + "_gain").toRawUTF8())]->setValueNotifyingHost (band % 2 == 0 ? 0.3f : 0.7f);
+
+            own[indexOf ("lowcut_enabled")]->setValueNotifyingHost (1.0f);
+            own[indexOf ("highcut_enabled")]->setValueNotifyingHost (1.0f);
+            buffer.clear();
+            process (*instance, buffer);
+        }
+
+        return instance;
+    };
+
+    for (int index = 0; index < (int) std::size (expectedIds); ++index)
+    {
+        for (const float written : { nan, -nan })
+        {
+            SCOPED_TRACE (juce::String (expectedIds[index]) + (std::signbit (written) ? " = -NaN" : " = NaN"));
+            auto hit = loud(), clean = loud();
+            ASSERT_NE (hit, nullptr);
+            ASSERT_NE (clean, nullptr);
+
+            ownParameters (*hit)[index]->setValueNotifyingHost (written);
+
+            if (index == indexOf ("lowcut_enabled") || index == indexOf ("highcut_enabled"))
+                ownParameters (*clean)[index]->setValueNotifyingHost (0.0f);
+
+            juce::Random random (index);
+
+            for (int block = 0; block < 3; ++block)
+            {
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < 512; ++i)
+                        buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+
+                reference.makeCopyOf (buffer);
+                process (*hit, buffer);
+                process (*clean, reference);
+
+                int differing = 0;
+
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < 512; ++i)
+                        differing += buffer.getSample (channel, i) != reference.getSample (channel, i) ? 1 : 0;
+
+                EXPECT_EQ (differing, 0) << "block " << block << ", first sample " << buffer.getSample (0, 0)
+                                         << " instead of " << reference.getSample (0, 0);
+            }
+
+            juce::MemoryBlock hitState, cleanState;
+            hit->getStateInformation (hitState);
+            clean->getStateInformation (cleanState);
+            EXPECT_TRUE (hitState == cleanState) << "the saved states differ";
+        }
+    }
 }
 } // namespace

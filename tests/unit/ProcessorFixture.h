@@ -8,6 +8,35 @@
 #include "processor/ParameterAccess.h"
 #include "processor/PluginProcessor.h"
 
+inline void fillNoise (juce::AudioBuffer<float>& buffer, int seed)
+{
+    juce::Random random (seed);
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (channel, i, random.nextFloat() * 2.0f - 1.0f);
+}
+
+// Both processors take the same block of noise; their outputs must agree bit for bit.
+inline ::testing::AssertionResult sameOutput (QUORRELAudioProcessor& actual, QUORRELAudioProcessor& expected, int numSamples, int seed)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    fillNoise (buffer, seed);
+    juce::AudioBuffer<float> reference (buffer);
+    juce::MidiBuffer midi;
+
+    actual.processBlock (buffer, midi);
+    expected.processBlock (reference, midi);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < numSamples; ++i)
+            if (buffer.getSample (channel, i) != reference.getSample (channel, i))
+                return ::testing::AssertionFailure() << "channel " << channel << " sample " << i << ": " << buffer.getSample (channel, i)
+                                                     << " instead of " << reference.getSample (channel, i);
+
+    return ::testing::AssertionSuccess();
+}
+
 // A prepared processor plus the few moves every processor test makes: write a parameter as the
 // system does, run blocks, read back plain values.
 class ProcessorFixture : public ::testing::Test

@@ -1,10 +1,32 @@
 #include "ProcessorFixture.h"
 
+#include <limits>
+
 #include "processor/ParamIDs.h"
+#include "processor/ValueText.h"
 
 namespace
 {
 using ProcessorParameters = ProcessorFixture;
+
+constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+
+/** The 22 float parameters, each moved off its default so that "the present value" means something. */
+std::vector<juce::RangedAudioParameter*> floatParametersAwayFromDefault (QUORRELAudioProcessor& processor)
+{
+    std::vector<juce::RangedAudioParameter*> floats;
+
+    for (auto* parameter : processor.getParameters())
+    {
+        if (dynamic_cast<juce::AudioParameterFloat*> (parameter) != nullptr)
+        {
+            parameter->setValueNotifyingHost (0.37f);
+            floats.push_back (dynamic_cast<juce::RangedAudioParameter*> (parameter));
+        }
+    }
+
+    return floats;
+}
 
 TEST_F (ProcessorParameters, HostSeesTwentyFourParametersInOrderWithTheirNames)
 {
@@ -97,6 +119,115 @@ TEST_F (ProcessorParameters, CutQDefaultSitsBetweenStepsAndReadsSnapped)
     EXPECT_EQ (processor.apvts.getParameter ("q_global")->getCurrentValueAsText(), "0.707");
 }
 
+// A parameter snaps NaN to its present value; every number must snap and map exactly as the
+// framework's plain range of the same start, end, step and skew does.
+TEST_F (ProcessorParameters, NumbersSnapAndMapAsAPlainRangeDoes)
+{
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    juce::Random random (17);
+
+    for (auto* parameter : floatParametersAwayFromDefault (processor))
+    {
+        SCOPED_TRACE (parameter->paramID);
+        const auto& range = parameter->getNormalisableRange();
+        const juce::NormalisableRange<float> plain (range.start, range.end, range.interval, range.skew);
+        int mismatches = 0;
+
+        for (int i = 0; i <= 20000; ++i)
+        {
+            const auto position = (float) i / 20000.0f;
+            const auto value = range.start + (range.end - range.start) * random.nextFloat() * 1.2f - 0.1f * (range.end - range.start);
+            mismatches += parameter->convertFrom0to1 (position) != plain.snapToLegalValue (plain.convertFrom0to1 (position)) ? 1 : 0;
+            mismatches += parameter->convertTo0to1 (value) != plain.convertTo0to1 (plain.snapToLegalValue (value)) ? 1 : 0;
+        }
+
+        for (const float value : { inf, -inf, range.start, range.end, -1.0e30f, 1.0e30f })
+            mismatches += range.snapToLegalValue (value) != plain.snapToLegalValue (value) ? 1 : 0;
+
+        EXPECT_EQ (mismatches, 0);
+    }
+}
+
+TEST_F (ProcessorParameters, EveryShownTextReadsBackAsTheSameValue)
+{
+    for (auto* parameter : floatParametersAwayFromDefault (processor))
+    {
+        const auto& range = parameter->getNormalisableRange();
+        std::vector<float> positions { parameter->getDefaultValue(),
+                                       parameter->convertTo0to1 (parameter->convertFrom0to1 (parameter->getDefaultValue()) + range.interval) };
+
+        for (int tenth = 0; tenth <= 10; ++tenth)
+            positions.push_back ((float) tenth / 10.0f);
+
+        for (const float hertz : { 999.0f, 1000.0f })
+            if (range.getRange().contains (hertz))
+                positions.push_back (parameter->convertTo0to1 (hertz));
+
+        for (const auto position : positions)
+        {
+            const auto text = parameter->getText (position, 0);
+            SCOPED_TRACE (parameter->paramID + " shows \"" + text + "\"");
+            EXPECT_EQ (parameter->getText (parameter->getValueForText (text), 0), text);
+        }
+    }
+}
+
+TEST_F (ProcessorParameters, TypedTextsReadInTheUnitsTheyName)
+{
+    struct Case { const char* id; const char* text; float value; };   // NaN: the present value stays
+    const Case cases[] {
+        { "band1_freq", "1300", 1300.0f },        { "band1_freq", "1.3 kHz", 1300.0f },    { "band1_freq", "1.3khz", 1300.0f },
+        { "band1_freq", "1.3 KHZ", 1300.0f },     { "band1_freq", " 2.5 kHz ", 2500.0f },  { "band1_freq", "440 Hz", 440.0f },
+        { "band1_freq", "440hz", 440.0f },        { "band1_freq", "440 HZ", 440.0f },      { "band1_freq", "kHz", nan },
+        { "freq_global", "20 kHz", 20000.0f },    { "highcut_freq", "12.0 kHz", 12000.0f }, { "highcut_freq", "12000", 12000.0f },
+        { "highcut_freq", "12", 1000.0f },        { "lowcut_freq", "100 Hz", 100.0f },     { "lowcut_freq", "0.1 kHz", 100.0f },
+        { "band3_gain", "-3.0 dB", -3.0f },       { "band3_gain", "-3db", -3.0f },         { "gain_global", "+6 DB", 6.0f },
+        { "gain_global", "6", 6.0f },             { "gain_global", "dB", nan },            { "q_global", "0.707", 0.707f },
+        { "q_global", "2.5", 2.5f },              { "lowcut_q", "1.5", 1.5f },             { "highcut_q", "x", nan },
+        { "tone", "Dark -80%", 0.1f },            { "tone", "Dark 40%", 0.3f },            { "tone", "dark -40 %", 0.3f },
+        { "tone", "Bright +26%", 0.63f },         { "tone", "BRIGHT 50%", 0.75f },         { "tone", "Neutral", 0.5f },
+        { "tone", "neutral", 0.5f },              { "tone", "-40%", 0.3f },                { "tone", "40%", 0.7f },
+        { "tone", "0.3", 0.3f },                  { "tone", "Dark", nan },                 { "tone", "abc", nan },
+    };
+
+    floatParametersAwayFromDefault (processor);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " \"" + c.text + "\"");
+        auto* parameter = processor.apvts.getParameter (c.id);
+        const auto expected = std::isnan (c.value) ? parameter->getValue() : parameter->convertTo0to1 (c.value);
+        EXPECT_EQ (parameter->convertFrom0to1 (parameter->getValueForText (c.text)), parameter->convertFrom0to1 (expected));
+    }
+}
+
+TEST_F (ProcessorParameters, TextsWithoutANumberLeaveThePresentValue)
+{
+    struct Case { const char* text; float value; };   // NaN: the present value
+    const Case cases[] { { "nan", nan }, { "NaN", nan }, { "-nan", nan }, { "", nan }, { "abc", nan }, { "inf", 1.0f }, { "-inf", 0.0f } };
+
+    for (auto* parameter : floatParametersAwayFromDefault (processor))
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (parameter->paramID + " \"" + c.text + "\"");
+            const auto value = parameter->getValueForText (c.text);
+            EXPECT_EQ (value, std::isnan (c.value) ? parameter->getValue() : c.value);
+        }
+    }
+}
+
+TEST_F (ProcessorParameters, TextOfNoNumberIsThePresentValuesText)
+{
+    for (auto* parameter : floatParametersAwayFromDefault (processor))
+    {
+        SCOPED_TRACE (parameter->paramID);
+
+        for (const float value : { nan, -nan })
+            EXPECT_EQ (parameter->getText (value, 0), parameter->getCurrentValueAsText());
+    }
+}
+
 TEST (TiltText, ReadsNeutralInsideTheDeadBandAndSignedPercentagesOutside)
 {
     struct Case { float tone; const char* text; };
@@ -112,5 +243,17 @@ TEST (TiltText, ReadsNeutralInsideTheDeadBandAndSignedPercentagesOutside)
         SCOPED_TRACE (c.tone);
         EXPECT_EQ (tiltToText (c.tone, 0), c.text);
     }
+}
+
+// Texts are also made without a parameter (the display's handles). No value may reach an integer
+// cast it does not fit: a tone reads as the nearest legal one, hertz, which knows no range, as 0.
+TEST (ValueTextOfNonFinite, NeverCastsItToAnInteger)
+{
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ (tiltToText (nan, 0), juce::String ("Neutral"));
+    EXPECT_EQ (tiltToText (-nan, 0), juce::String ("Neutral"));
+    EXPECT_EQ (tiltToText (inf, 0), juce::String ("Bright +100%"));
+    EXPECT_EQ (tiltToText (-inf, 0), juce::String ("Dark -100%"));
+    EXPECT_EQ (ValueText::hertz (nan), juce::String ("0 Hz"));
 }
 } // namespace
