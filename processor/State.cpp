@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "ParamIDs.h"
 #include "editor/PluginEditor.h"
+#include "XmlPreflight.h"
 
 namespace
 {
@@ -11,6 +12,25 @@ const juce::Identifier band6RememberedQAttribute { "band6RememberedQ" };
 
 const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
+
+// This system writes two levels; a hand edit may wrap a few more.
+constexpr int deepestStateLevel = 16;
+
+// The text getXmlFromBinary reads, after the same checks of the envelope.
+juce::String textInEnvelope (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356;   // copyXmlToBinary's
+
+    if (sizeInBytes > 8 && juce::ByteOrder::littleEndianInt (data) == magic)
+    {
+        const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+        if (length > 0)
+            return juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length));
+    }
+
+    return {};
+}
 
 juce::String bandQAttribute (size_t index)
 {
@@ -120,6 +140,11 @@ void QUORRELAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QUORRELAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // The framework's reader would overflow the stack of the host's thread on a blob made to
+    // nest deep or to expand entities, or never return from some damaged ones.
+    if (! XmlPreflight::allows (textInEnvelope (data, sizeInBytes), deepestStateLevel))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (stateType))

@@ -5,6 +5,8 @@
 #include <limits>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "support/StateEnvelope.h"
+
 namespace
 {
 const char* const expectedIds[] {
@@ -369,6 +371,39 @@ TEST_F (Vst3Host, NaNFromTheHostsQueueChangesNothingThatPlaysOrIsSaved)
             clean->getStateInformation (cleanState);
             EXPECT_TRUE (hitState == cleanState) << "the saved states differ";
         }
+    }
+}
+
+// The framework's XML reader recurses once per level of nesting. A state nested 50,000 deep,
+// handed to the shell as a host hands a saved state back, must be refused without taking the
+// host down; the same state nested a few levels deep is taken, so the blob does get through.
+TEST_F (Vst3Host, AStateNestedTooDeepIsRefusedWithoutHarm)
+{
+    const auto hostStateAround = [] (const juce::String& pluginText)
+    {
+        juce::XmlElement state ("VST3PluginState");
+        state.createNewChildElement ("IComponent")->addTextElement (stateEnvelopeAround (pluginText).toBase64Encoding());
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (state, blob);
+        return blob;
+    };
+
+    for (const int levels : { 3, 50000 })
+    {
+        SCOPED_TRACE (levels);
+        auto instance = load();
+        ASSERT_NE (instance, nullptr);
+
+        juce::MemoryBlock before, after;
+        instance->getStateInformation (before);
+
+        const auto text = "<Parameters><PARAM id=\"tone\" value=\"0.8\"/>" + juce::String::repeatedString ("<n>", levels)
+                        + juce::String::repeatedString ("</n>", levels) + "</Parameters>";
+        const auto blob = hostStateAround (text);
+        instance->setStateInformation (blob.getData(), (int) blob.getSize());
+        instance->getStateInformation (after);
+
+        EXPECT_EQ (after == before, levels > 16);
     }
 }
 } // namespace

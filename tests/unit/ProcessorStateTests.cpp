@@ -5,9 +5,23 @@
 #include "editor/EQGraphComponent.h"
 #include "processor/ParamIDs.h"
 #include "support/PointerEvent.h"
+#include "support/StateEnvelope.h"
 
 namespace
 {
+/** A saved text with more put in front of its first parameter. */
+juce::String withInsideTheRoot (const juce::String& savedText, const juce::String& insert)
+{
+    const auto at = savedText.indexOf ("<PARAM ");
+    return savedText.substring (0, at) + insert + savedText.substring (at);
+}
+
+/** Elements opened by the given tag, each inside the one before, then all closed. */
+juce::String nested (const juce::String& openingTag, int levels)
+{
+    return juce::String::repeatedString (openingTag, levels) + juce::String::repeatedString ("</n>", levels);
+}
+
 class ProcessorState : public ProcessorFixture
 {
 protected:
@@ -21,6 +35,13 @@ protected:
     static void restore (QUORRELAudioProcessor& p, const juce::MemoryBlock& blob)
     {
         p.setStateInformation (blob.getData(), (int) blob.getSize());
+    }
+
+    /** The XML text inside the processor's blob. */
+    juce::String savedText (QUORRELAudioProcessor& p)
+    {
+        const auto blob = save (p);
+        return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
     }
 
     /** The processor's own blob with its XML edited by the given function. */
@@ -317,6 +338,25 @@ TEST_F (ProcessorState, UnacceptableBlobsChangeNothing)
     EXPECT_EQ (snapshot (target), before);
 }
 
+// What a hand edit may add: a comment before the root, an element wrapping others, quoted '>'
+// and "/>". Up to 16 levels deep the state loads; one level more is refused.
+TEST_F (ProcessorState, AHandEditedStateLoadsUpToSixteenLevelsDeep)
+{
+    makeEveryValueUnusual (processor);
+    const auto saved = savedText (processor).replace ("?> <Parameters", "?>\n<!-- by hand: <Parameters/> -->\n<Parameters");
+
+    for (const int levels : { 16, 17 })
+    {
+        SCOPED_TRACE (levels);
+        const auto note = "<note by='me' says=\"a > b/>c\">" + nested ("<n>", levels - 2) + "</note>";   // the root is level 1
+
+        QUORRELAudioProcessor target;
+        const auto before = snapshot (target);
+        restore (target, stateEnvelopeAround (withInsideTheRoot (saved, note)));
+        EXPECT_EQ (snapshot (target), levels <= 16 ? snapshot (processor) : before);
+    }
+}
+
 TEST_F (ProcessorState, LengthFieldBeyondTheDataReadsWhatIsThere)
 {
     processor.bandQ[2] = 3.25f;
@@ -481,4 +521,69 @@ TEST (ProcessorStateSound, ARestoredInstancePlaysWhatTheSaverPlayedWhateverWasSe
         EXPECT_EQ (differing, 0) << "channel blocks differing, of 600";
     }
 }
+} // namespace
+
+namespace
+{
+struct HostileState
+{
+    std::string name;
+    std::function<juce::String (const juce::String& savedText)> make;
+};
+
+std::ostream& operator<< (std::ostream& out, const HostileState& state) { return out << state.name; }
+
+// The framework's reader recurses once per level of nesting and once per expansion of a
+// document type's entity, and some damaged texts keep it going for ever. Such blobs are
+// refused like any unreadable one.
+class ProcessorHostileState : public ProcessorState, public ::testing::WithParamInterface<HostileState>
+{
+};
+
+TEST_P (ProcessorHostileState, IsRefusedAndChangesNothing)
+{
+    makeEveryValueUnusual (processor);
+    const auto blob = stateEnvelopeAround (GetParam().make (savedText (processor)));
+
+    QUORRELAudioProcessor target;
+    target.selectedBand = 3;
+    const auto before = save (target);
+
+    restore (target, blob);
+
+    EXPECT_EQ (save (target), before);
+    EXPECT_EQ (target.selectedBand.load(), 3);
+}
+
+std::vector<HostileState> hostileStates()
+{
+    std::vector<HostileState> states;
+
+    for (const int levels : { 5000, 20000, 50000, 300000 })
+    {
+        const auto name = "Nested" + std::to_string (levels);
+        states.push_back ({ name, [levels] (const auto& saved) { return withInsideTheRoot (saved, nested ("<n>", levels)); } });
+        states.push_back ({ name + "WithQuotedSelfCloses", [levels] (const auto& saved)
+                            { return withInsideTheRoot (saved, nested ("<n a=\"/>\" b='/>'>", levels)); } });
+    }
+
+    states.push_back ({ "EntityDefinedThroughItself", [] (const auto&)
+                        { return juce::String ("<!DOCTYPE Parameters [<!ENTITY ab \"&xab;\">]><Parameters v=\"&ab;\"/>"); } });
+
+    // The reader takes an unknown entity's name up to the next ';', past what looks like a
+    // comment's opening; and a quote after a nameless '=' is not a value, so the tag ends there
+    // and what the quote seems to enclose is read as content.
+    states.push_back ({ "NestedBehindAnEntity", [] (const auto& saved)
+                        { return withInsideTheRoot (saved, "&<!--;" + nested ("<n>", 50000) + "-->"); } });
+    states.push_back ({ "NestedAfterANamelessEquals", [] (const auto& saved)
+                        { return withInsideTheRoot (saved, "<m =\"" + nested ("<n>", 50000) + "\"/>"); } });
+
+    // The reader never gets past a processing instruction followed by text.
+    states.push_back ({ "InstructionBeforeText", [] (const auto& saved)
+                        { return withInsideTheRoot (saved, "<?note?>text"); } });
+    return states;
+}
+
+INSTANTIATE_TEST_SUITE_P (Blobs, ProcessorHostileState, ::testing::ValuesIn (hostileStates()),
+                          [] (const auto& instance) { return instance.param.name; });
 } // namespace

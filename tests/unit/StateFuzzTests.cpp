@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "processor/PluginProcessor.h"
+#include "support/StateEnvelope.h"
 
 namespace
 {
@@ -21,7 +22,7 @@ public:
             case 0:  return randomBytes();
             case 1:  return flippedBytes();
             case 2:  return truncated();
-            case 3:  return envelopeAround (randomText());
+            case 3:  return stateEnvelopeAround (randomText());
             default: return withNumbersReplaced();
         }
     }
@@ -65,17 +66,6 @@ private:
             text << pieces[random.nextInt ((int) std::size (pieces))];
 
         return text;
-    }
-
-    static juce::MemoryBlock envelopeAround (const juce::String& text)
-    {
-        juce::MemoryBlock blob;
-        const uint32_t magic = 0x21324356;
-        const auto length = (uint32_t) text.getNumBytesAsUTF8();
-        blob.append (&magic, 4);
-        blob.append (&length, 4);
-        blob.append (text.toRawUTF8(), length + 1);
-        return blob;
     }
 
     juce::MemoryBlock withNumbersReplaced()
