@@ -155,6 +155,12 @@ QUORRELAudioProcessor::SelectedTrio QUORRELAudioProcessor::readSelectedTrio() co
     return { selectedBand.load(), raw.gainGlobal->load(), raw.freqGlobal->load(), raw.qGlobal->load() };
 }
 
+void QUORRELAudioProcessor::letWindowGoOfOvertakenEdits()
+{
+    if (auto* editor = dynamic_cast<QUORRELAudioProcessorEditor*> (getActiveEditor()))
+        editor->letGoOfOvertakenEdits();
+}
+
 QUORRELAudioProcessor::Settings QUORRELAudioProcessor::settingsFor (const SelectedTrio& trio) const noexcept
 {
     const int selected = trio.element;

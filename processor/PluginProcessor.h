@@ -120,6 +120,8 @@ private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override;
+    /** The open window ends the turns and the drag a program or a restore overtook. Message thread. */
+    void letWindowGoOfOvertakenEdits();
     void applyInitStateReset() noexcept;
     [[nodiscard]] SelectedTrio readSelectedTrio() const noexcept;
     void applyPreset (int index, ProgramWrites writes);

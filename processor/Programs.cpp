@@ -1,7 +1,6 @@
 #include "PluginProcessor.h"
 #include "ParamIDs.h"
 #include "ParameterAccess.h"
-#include "editor/PluginEditor.h"
 
 namespace
 {
@@ -59,8 +58,7 @@ void QUORRELAudioProcessor::applyPreset (int index, ProgramWrites writes)
     const EditSequence::Scope edit (editSequence);
 
     if (juce::MessageManager::existsAndIsCurrentThread())
-        if (auto* editor = dynamic_cast<QUORRELAudioProcessorEditor*> (getActiveEditor()))
-            editor->letGoOfOvertakenEdits();
+        letWindowGoOfOvertakenEdits();
 
     // Nothing is selected while a program is written, so no element plays from a trio the
     // program is still writing; a shaped program publishes its band once the trio holds it.

@@ -1,6 +1,5 @@
 #include "PluginProcessor.h"
 #include "ParamIDs.h"
-#include "editor/PluginEditor.h"
 #include "XmlPreflight.h"
 
 namespace
@@ -16,7 +15,7 @@ const juce::Identifier valueProperty { "value" };
 // This system writes two levels; a hand edit may wrap a few more.
 constexpr int deepestStateLevel = 16;
 
-// The text getXmlFromBinary reads, after the same checks of the envelope.
+// The text getXmlFromBinary would parse, after the same checks of the envelope; none otherwise.
 juce::String textInEnvelope (const void* data, int sizeInBytes)
 {
     constexpr juce::uint32 magic = 0x21324356;   // copyXmlToBinary's
@@ -142,10 +141,12 @@ void QUORRELAudioProcessor::setStateInformation (const void* data, int sizeInByt
 {
     // The framework's reader would overflow the stack of the host's thread on a blob made to
     // nest deep or to expand entities, or never return from some damaged ones.
-    if (! XmlPreflight::allows (textInEnvelope (data, sizeInBytes), deepestStateLevel))
+    const auto text = textInEnvelope (data, sizeInBytes);
+
+    if (! XmlPreflight::allows (text, deepestStateLevel))
         return;
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = juce::parseXML (text);
 
     if (xml == nullptr || ! xml->hasTagName (stateType))
         return;
@@ -189,8 +190,4 @@ void QUORRELAudioProcessor::setStateInformation (const void* data, int sizeInByt
         triggerAsyncUpdate();
 }
 
-void QUORRELAudioProcessor::handleAsyncUpdate()
-{
-    if (auto* editor = dynamic_cast<QUORRELAudioProcessorEditor*> (getActiveEditor()))
-        editor->letGoOfOvertakenEdits();
-}
+void QUORRELAudioProcessor::handleAsyncUpdate() { letWindowGoOfOvertakenEdits(); }
