@@ -21,7 +21,8 @@ constexpr const char* brightWord = "Bright";
 constexpr const char* neutralWord = "Neutral";
 
 // Reads what tiltToText shows: "Dark -40%" (the word decides the side, so "Dark 40%" too),
-// "Bright +40%", "Neutral"; a bare "-40%" is a signed percentage, a bare number the plain tone.
+// "Bright +40%", "Neutral"; a bare "-40%" is a signed percentage, a bare number the plain tone;
+// any other unit reads as no number.
 float toneFromText (const juce::String& text)
 {
     const auto typed = text.trim();
@@ -34,10 +35,11 @@ float toneFromText (const juce::String& text)
     const auto wordLength = dark ? std::strlen (darkWord) : (bright ? std::strlen (brightWord) : 0);
     const auto reading = ValueText::read (typed.substring ((int) wordLength));
 
-    if (! dark && ! bright && ! reading.unit.startsWith ("%"))
+    if (! dark && ! bright && reading.unit.isEmpty())
         return (float) reading.number;
 
-    const auto percent = dark ? -std::abs (reading.number) : (bright ? std::abs (reading.number) : reading.number);
+    const auto amount = ValueText::inUnits (reading, { { "", 1.0 }, { "%", 1.0 } });
+    const auto percent = dark ? -std::abs (amount) : (bright ? std::abs (amount) : amount);
     return (float) (0.5 + percent / 200.0);   // the inverse of tiltToText's amount
 }
 
@@ -117,7 +119,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout QUORRELAudioProcessor::creat
 
     for (int band = 1; band <= numLayoutBands; ++band)
         layout.add (makeFloat (ParamIDs::bandGain (band), "Band " + juce::String (band) + " Gain",
-                               -30.0f, 30.0f, 0.1f, 1.0f, 0.0f, gainToText, ValueText::readNumber));
+                               -30.0f, 30.0f, 0.1f, 1.0f, 0.0f, gainToText, ValueText::readDecibels));
 
     for (int band = 1; band <= numLayoutBands; ++band)
         layout.add (makeFloat (ParamIDs::bandFreq (band), "Band " + juce::String (band) + " Frequency",
@@ -125,7 +127,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout QUORRELAudioProcessor::creat
                                ValueText::readFrequency));
 
     layout.add (makeFloat (ParamIDs::qGlobal, "Q", 0.03f, 20.0f, 0.001f, 0.4f, defaultQ, globalQToText, ValueText::readNumber),
-                makeFloat (ParamIDs::gainGlobal, "dB", -30.0f, 30.0f, 0.1f, 1.0f, 0.0f, gainToText, ValueText::readNumber),
+                makeFloat (ParamIDs::gainGlobal, "dB", -30.0f, 30.0f, 0.1f, 1.0f, 0.0f, gainToText, ValueText::readDecibels),
                 makeFloat (ParamIDs::freqGlobal, "hz", 20.0f, 20000.0f, 1.0f, 0.25f, 1000.0f, frequencyToText,
                            ValueText::readFrequency),
                 makeFloat (ParamIDs::tone, "Tone", 0.0f, 1.0f, 0.01f, 1.0f, 0.5f, tiltToText, toneFromText),

@@ -188,6 +188,18 @@ TEST_F (ProcessorParameters, TypedTextsReadInTheUnitsTheyName)
         { "tone", "Bright +26%", 0.63f },         { "tone", "BRIGHT 50%", 0.75f },         { "tone", "Neutral", 0.5f },
         { "tone", "neutral", 0.5f },              { "tone", "-40%", 0.3f },                { "tone", "40%", 0.7f },
         { "tone", "0.3", 0.3f },                  { "tone", "Dark", nan },                 { "tone", "abc", nan },
+        // "k" alone is kilohertz; any space, a no-break one too, may stand before a unit; a unit
+        // the parameter does not know gives no number rather than the plain unit.
+        { "band1_freq", "1.3k", 1300.0f },        { "band1_freq", "1.3 k", 1300.0f },      { "band1_freq", "2k", 2000.0f },
+        { "band1_freq", "2K", 2000.0f },          { "freq_global", "0.5k", 500.0f },       { "highcut_freq", "12 k", 12000.0f },
+        { "lowcut_freq", "0.1k", 100.0f },        { "band1_freq", "1.3\u00a0kHz", 1300.0f }, { "band1_freq", "1.3\u202fk", 1300.0f },
+        { "band1_freq", "440\u00a0Hz", 440.0f },  { "band1_freq", "\u00a0440\u00a0Hz\u00a0", 440.0f }, { "band1_freq", "1.3\tkHz", 1300.0f },
+        { "band3_gain", "-3\u00a0dB", -3.0f },    { "tone", "Dark -40\u00a0%", 0.3f },
+        { "band1_freq", "1.3 MHz", nan },         { "band1_freq", "1.3 kg", nan },         { "band1_freq", "1.3 khzz", nan },
+        { "band1_freq", "440 dB", nan },          { "band1_freq", "1,3 kHz", nan },        { "band1_freq", "1.3 k Hz", nan },
+        { "highcut_freq", "12 kHz!", nan },       { "lowcut_freq", "100 ms", nan },        { "band3_gain", "-3 Hz", nan },
+        { "gain_global", "6 dBFS", nan },         { "q_global", "0.7 dB", nan },           { "lowcut_q", "1.5 Hz", nan },
+        { "tone", "40 dB", nan },                 { "tone", "Dark 40 Hz", nan },           { "tone", "Bright +20 dB", nan },
     };
 
     floatParametersAwayFromDefault (processor);
@@ -197,7 +209,8 @@ TEST_F (ProcessorParameters, TypedTextsReadInTheUnitsTheyName)
         SCOPED_TRACE (juce::String (c.id) + " \"" + c.text + "\"");
         auto* parameter = processor.apvts.getParameter (c.id);
         const auto expected = std::isnan (c.value) ? parameter->getValue() : parameter->convertTo0to1 (c.value);
-        EXPECT_EQ (parameter->convertFrom0to1 (parameter->getValueForText (c.text)), parameter->convertFrom0to1 (expected));
+        const auto typed = juce::String::fromUTF8 (c.text);
+        EXPECT_EQ (parameter->convertFrom0to1 (parameter->getValueForText (typed)), parameter->convertFrom0to1 (expected));
     }
 }
 
