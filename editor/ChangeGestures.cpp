@@ -2,18 +2,12 @@
 
 #include "processor/ParameterAccess.h"
 
-ChangeGestures::ChangeGestures (juce::AudioProcessorValueTreeState& parameters, const EditSequence& edits)
-    : apvts (parameters), editSequence (edits)
+ChangeGestures::ChangeGestures (juce::AudioProcessorValueTreeState& parameters, OwedGestureEnds& owedEnds)
+    : apvts (parameters), owed (owedEnds)
 {
 }
 
-ChangeGestures::~ChangeGestures()
-{
-    // The control is going: nothing is left for later, restore or not.
-    owed.addArray (open);
-    open.clear();
-    sendEnds();
-}
+ChangeGestures::~ChangeGestures() { endAll(); }
 
 void ChangeGestures::begin (const juce::String& parameterID)
 {
@@ -22,9 +16,7 @@ void ChangeGestures::begin (const juce::String& parameterID)
 
     open.add (parameterID);
 
-    if (owed.contains (parameterID))
-        owed.removeString (parameterID);
-    else
+    if (! owed.takeBack (parameterID))
         ParameterAccess::beginGesture (apvts, parameterID);
 }
 
@@ -39,31 +31,17 @@ void ChangeGestures::end (const juce::String& parameterID)
         return;
 
     open.removeString (parameterID);
-    owed.add (parameterID);
-    settle();
+    owed.end (parameterID);
 }
 
 void ChangeGestures::endAll()
 {
-    owed.addArray (open);
+    // Cleared first: the ends' listeners may reach this control again.
+    const auto ending = open;
     open.clear();
-    settle();
-}
 
-void ChangeGestures::settle()
-{
-    if (! owed.isEmpty() && ! editSequence.restoreUnderWay())
-        sendEnds();
-}
-
-void ChangeGestures::sendEnds()
-{
-    while (! owed.isEmpty())
-    {
-        const auto first = owed[0];   // a copy: the list may change under the end's listeners
-        owed.remove (0);
-        ParameterAccess::endGesture (apvts, first);
-    }
+    for (const auto& id : ending)
+        owed.end (id);
 }
 
 void ChangeGestures::write (const juce::String& parameterID, float plainValue)

@@ -1,21 +1,22 @@
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include "processor/EditSequence.h"
+#include "processor/OwedGestureEnds.h"
 
 /**
     The change gestures one control holds open on the host's parameters. A parameter is opened
     at most once however often it is asked for, and whatever is still open when the control goes
     is ended then, so a window closed in the middle of an edit never leaves a host's touch open.
 
-    While a host's restore is under way an end is owed instead of sent (the VST3 shell would drop
-    it) and goes out at the first `settle` after; a gesture begun again meanwhile carries on the
-    one the host still holds open. Message thread.
+    Ends go through the processor's book of owed ends: while a host's restore is under way they
+    wait there (the VST3 shell would drop them) and go out at the first `settle` after, even once
+    the control is gone; a gesture begun again meanwhile carries on the one the host still holds
+    open. Message thread.
 */
 class ChangeGestures
 {
 public:
-    ChangeGestures (juce::AudioProcessorValueTreeState& parameters, const EditSequence& edits);
+    ChangeGestures (juce::AudioProcessorValueTreeState& parameters, OwedGestureEnds& owedEnds);
     ~ChangeGestures();
 
     /** Opens a gesture on the parameter unless this already holds one there. */
@@ -31,7 +32,7 @@ public:
     void endAll();
 
     /** Sends the ends owed, unless a restore is still under way. */
-    void settle();
+    void settle() { owed.settle(); }
 
     /** Writes the parameter inside a gesture: the one held there, or one around this write. */
     void write (const juce::String& parameterID, float plainValue);
@@ -39,11 +40,9 @@ public:
     [[nodiscard]] bool isOpen (const juce::String& parameterID) const { return open.contains (parameterID); }
 
 private:
-    void sendEnds();
-
     juce::AudioProcessorValueTreeState& apvts;
-    const EditSequence& editSequence;
-    juce::StringArray open, owed;
+    OwedGestureEnds& owed;
+    juce::StringArray open;
 
     JUCE_DECLARE_NON_COPYABLE (ChangeGestures)
 };

@@ -81,7 +81,7 @@ EQGraphComponent::EQGraphComponent (QUORRELAudioProcessor& p)
 
 EQGraphComponent::EQGraphComponent (QUORRELAudioProcessor& p, const HandlePictures& pictures)
     : processor (p),
-      gestures (p.apvts, p.editSequence),
+      gestures (p.apvts, p.owedGestureEnds),
       live (p.apvts),
       currentOrbImage (pictures.defaultOrb),
       cutOffOrbImage (pictures.cutOffOrb),

@@ -50,7 +50,7 @@ QUORRELAudioProcessorEditor::QUORRELAudioProcessorEditor (QUORRELAudioProcessor&
       eqGraph (processorToEdit),
       presetMenu (processorToEdit),
       logoLink (LogoLinkComponent::productPageUrl()),
-      ownValueGestures (processorToEdit.apvts, processorToEdit.editSequence),
+      ownValueGestures (processorToEdit.apvts, processorToEdit.owedGestureEnds),
       live (processorToEdit.apvts),
       background (windowFillColour)
 {
@@ -119,9 +119,14 @@ QUORRELAudioProcessorEditor::~QUORRELAudioProcessorEditor()
     {
         knob->removeListener (this);
 
-        // The framework's attachments leave a turn's gesture open when the window closes mid-turn.
+        // The framework's attachments leave a turn's gesture open when the window closes mid-turn;
+        // during a host's restore its end waits with the others this window owes.
         if (const auto& turn = knobTurns[knobIndex (knob)]; turn.active && ! turn.replaced)
-            ParameterAccess::endGesture (processor.apvts, *knobParameterIDs[knobIndex (knob)]);
+        {
+            const auto& knobParameter = *knobParameterIDs[knobIndex (knob)];
+            ownValueGestures.adopt (knobParameter);
+            ownValueGestures.end (knobParameter);
+        }
     }
 
     glowOverlay.reset();
@@ -391,6 +396,10 @@ QUORRELAudioProcessorEditor::attachmentOf (const juce::Slider& knob)
 
 void QUORRELAudioProcessorEditor::sliderDragStarted (juce::Slider* slider)
 {
+    // The end of the knob's last turn, if a restore held it back, goes before the attachment
+    // begins the next.
+    ownValueGestures.settle();
+
     auto& turn = knobTurns[knobIndex (slider)];
     turn.active = true;
     turn.element = processor.selectedBand.load();

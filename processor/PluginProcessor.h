@@ -8,6 +8,7 @@
 #include "engine/SpectrumAnalyser.h"
 #include "engine/TiltFilter.h"
 #include "processor/EditSequence.h"
+#include "processor/OwedGestureEnds.h"
 
 /**
     The plug-in's processor: 24 host parameters, the selected-band edit scheme, six factory
@@ -115,6 +116,8 @@ public:
     std::atomic<float> band6RememberedQ { defaultQ };
     // Brackets every edit that changes the selection and the trio together.
     EditSequence editSequence;
+    // The window's gesture ends that wait for a restore to be over; they outlive the window.
+    OwedGestureEnds owedGestureEnds { apvts, editSequence };
 
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

@@ -184,10 +184,15 @@ void QUORRELAudioProcessor::setStateInformation (const void* data, int sizeInByt
         band6RememberedQ.store (limitQ (xml->getDoubleAttribute (band6RememberedQAttribute, defaultQ)));
     }
 
-    // The window ends the edits the restore overtook once it is over: the host drops the gesture
-    // ends sent while its restore runs.
-    if (getActiveEditor() != nullptr)
+    // The window ends the edits the restore overtook once it is over, and the gesture ends owed
+    // meanwhile go out then, the window's or a closed one's: the host drops those sent while its
+    // restore runs.
+    if (getActiveEditor() != nullptr || owedGestureEnds.anyOwed())
         triggerAsyncUpdate();
 }
 
-void QUORRELAudioProcessor::handleAsyncUpdate() { letWindowGoOfOvertakenEdits(); }
+void QUORRELAudioProcessor::handleAsyncUpdate()
+{
+    letWindowGoOfOvertakenEdits();
+    owedGestureEnds.settle();
+}

@@ -4,13 +4,13 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "editor/PluginEditor.h"
 #include "processor/ParamIDs.h"
 #include "processor/ParameterAccess.h"
 #include "processor/PluginProcessor.h"
+#include "support/HeldHostCall.h"
 #include "support/PointerEvent.h"
 
 namespace
@@ -26,17 +26,10 @@ public:
 
     void start (int program)
     {
-        thread = std::thread ([this, program] { processor.setCurrentProgram (program); });
-
-        while (! paused.load())
-            std::this_thread::yield();
+        call.start ([this, program] { processor.setCurrentProgram (program); });
     }
 
-    void finish()
-    {
-        resume.store (true);
-        thread.join();
-    }
+    void finish() { call.finish(); }
 
     [[nodiscard]] std::vector<juce::String> fromWindow() const
     {
@@ -50,20 +43,12 @@ private:
         if (juce::MessageManager::getInstance()->isThisTheMessageThread())
             log ("=" + idOf (index));
         else if (++programWrites == 2)
-            holdUp();
+            call.holdHere();
     }
 
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { log ("+" + idOf (index)); }
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { log ("-" + idOf (index)); }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    void holdUp()
-    {
-        paused.store (true);
-
-        while (! resume.load())
-            std::this_thread::yield();
-    }
 
     void log (const juce::String& entry)
     {
@@ -77,9 +62,8 @@ private:
     }
 
     QUORRELAudioProcessor& processor;
-    std::thread thread;
+    HeldHostCall call;
     std::atomic<int> programWrites { 0 };
-    std::atomic<bool> paused { false }, resume { false };
     mutable std::mutex mutex;
     std::vector<juce::String> window;
 };

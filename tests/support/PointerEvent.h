@@ -4,11 +4,12 @@
 
 /** A pointer event on a component, at a position in its own coordinates, as the framework would deliver it. */
 inline juce::MouseEvent pointerEvent (juce::Component& target, juce::Point<float> position,
-                                      juce::ModifierKeys modifiers = {}, juce::Point<float> downPosition = {})
+                                      juce::ModifierKeys modifiers = {}, juce::Point<float> downPosition = {},
+                                      int numberOfClicks = 1)
 {
     const auto now = juce::Time::getCurrentTime();
     return { juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY, &target, &target, now, downPosition, now, 1, false };
+             juce::MouseInputSource::defaultTiltY, &target, &target, now, downPosition, now, numberOfClicks, false };
 }

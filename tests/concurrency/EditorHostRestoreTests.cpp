@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <vector>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include "editor/PluginEditor.h"
+#include "processor/ParamIDs.h"
+#include "processor/ParameterAccess.h"
+#include "processor/PluginProcessor.h"
+#include "support/HeldHostCall.h"
+#include "support/MessageLoop.h"
+#include "support/PointerEvent.h"
+
+namespace
+{
+// A host that restores on a thread of its own, through a shell that behaves as the VST3 one: while
+// the restore runs it hands the host nothing, on any thread, and otherwise only what comes on the
+// message thread. A listener of the host's holds the restore up at its write of a parameter the
+// window never touches, so the window can be used in the middle of it.
+class HeldRestore : private juce::AudioProcessorListener
+{
+public:
+    HeldRestore (QUORRELAudioProcessor& p, const juce::String& parameterToHoldAt)
+        : processor (p), holdIndex (p.apvts.getParameter (parameterToHoldAt)->getParameterIndex())
+    {
+        processor.addListener (this);
+    }
+
+    ~HeldRestore() override { processor.removeListener (this); }
+
+    void start (const juce::MemoryBlock& blob)
+    {
+        call.start ([this, &blob]
+        {
+            inSetState.store (true);
+            processor.setStateInformation (blob.getData(), (int) blob.getSize());
+            inSetState.store (false);
+        });
+    }
+
+    void finish() { call.finish(); }
+
+    /** "+id" and "-id", as the host heard them. */
+    [[nodiscard]] std::vector<juce::String> heard() const
+    {
+        const std::scoped_lock lock (mutex);
+        return handedOn;
+    }
+
+    /** Gesture ends the shell dropped because a restore was running. */
+    [[nodiscard]] std::vector<juce::String> lostEnds() const
+    {
+        const std::scoped_lock lock (mutex);
+        return dropped;
+    }
+
+private:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        if (index == holdIndex && ! juce::MessageManager::getInstance()->isThisTheMessageThread())
+            call.holdHere();
+    }
+
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { handOn ("+" + idOf (index)); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { handOn ("-" + idOf (index)); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    void handOn (const juce::String& gesture)
+    {
+        const std::scoped_lock lock (mutex);
+
+        if (inSetState.load() || ! juce::MessageManager::getInstance()->isThisTheMessageThread())
+        {
+            if (gesture.startsWith ("-"))
+                dropped.push_back (gesture);
+        }
+        else
+        {
+            handedOn.push_back (gesture);
+        }
+    }
+
+    juce::String idOf (int index) const
+    {
+        return dynamic_cast<juce::AudioProcessorParameterWithID&> (*processor.getParameters()[index]).paramID;
+    }
+
+    QUORRELAudioProcessor& processor;
+    const int holdIndex;
+    HeldHostCall call;
+    std::atomic<bool> inSetState { false };
+    mutable std::mutex mutex;
+    std::vector<juce::String> handedOn, dropped;
+};
+
+// Pointer steps, as the framework delivers them.
+void press (juce::Component& target, juce::Point<float> at, juce::Point<float> from, int clicks = 1)
+{
+    target.mouseDown (pointerEvent (target, at, juce::ModifierKeys::leftButtonModifier, from, clicks));
+}
+
+void dragTo (juce::Component& target, juce::Point<float> at, juce::Point<float> from)
+{
+    target.mouseDrag (pointerEvent (target, at, juce::ModifierKeys::leftButtonModifier, from));
+}
+
+void letGo (juce::Component& target, juce::Point<float> at) { target.mouseUp (pointerEvent (target, at, {}, at)); }
+
+juce::Point<float> centreOf (const juce::Slider& knob) { return knob.getLocalBounds().getCentre().toFloat(); }
+
+void grabAndTurn (juce::Slider& knob, float up)
+{
+    const auto centre = centreOf (knob);
+    press (knob, centre, centre);
+    dragTo (knob, centre - juce::Point<float> (0.0f, up), centre);
+}
+
+void releaseKnob (juce::Slider& knob) { letGo (knob, centreOf (knob)); }
+
+void grabAndDragBand (EQGraphComponent& graph, int band)
+{
+    const auto at = graph.getHandlePosition (band);
+    press (graph, at, at);
+    dragTo (graph, at + juce::Point<float> (25.0f, -20.0f), at);
+}
+
+void releaseBand (EQGraphComponent& graph, int band) { letGo (graph, graph.getHandlePosition (band)); }
+
+void selectBand3 (QUORRELAudioProcessorEditor& editor)
+{
+    const auto at = editor.eqGraph.getHandlePosition (3);
+    press (editor.eqGraph, at, at);
+    letGo (editor.eqGraph, at);
+    editor.timerCallback();   // the knobs follow the selection
+}
+
+void wheelStep (juce::Slider& knob)
+{
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 0.25f;
+    knob.mouseWheelMove (pointerEvent (knob, centreOf (knob)), wheel);
+}
+
+// Two clicks, then the double-click, which the framework sends after the second release: the
+// knob's attachment makes it a turn back to the default.
+void doubleClick (juce::Slider& knob)
+{
+    const auto centre = centreOf (knob);
+    press (knob, centre, centre);
+    letGo (knob, centre);
+    press (knob, centre, centre, 2);
+    letGo (knob, centre);
+    knob.mouseDoubleClick (pointerEvent (knob, centre, {}, centre, 2));
+}
+} // namespace
+
+// A host that restores on a worker thread, without holding the window's thread, while the user lets
+// go of a knob, ends a drag, steps a knob with the wheel, double-clicks one, or closes the window in
+// the middle of a turn or a drag. The shell drops every gesture end sent while its restore runs, so
+// each gesture the host heard begin must end after the restore returns, exactly once, and none may
+// begin a second time, in the edit after either.
+TEST (EditorHostRestore, EveryGestureTheHostHeardBeginEndsOnceAfterARestoreOnAnotherThread)
+{
+    using Editor = QUORRELAudioProcessorEditor;
+
+    struct Action
+    {
+        const char* name;
+        std::function<void (Editor&)> before;       // ahead of the restore
+        std::function<void (Editor&)> during;       // while it is held up
+        std::function<void (Editor&)> afterwards;   // the next edit, once it is over
+        bool closesWindow = false;
+    };
+
+    // A restore selects nothing: the next edit takes band 3 again and turns the knob.
+    const auto turnAgain = [] (juce::Slider Editor::*knob)
+    {
+        return [knob] (Editor& e)
+        {
+            selectBand3 (e);
+            grabAndTurn (e.*knob, 50.0f);
+            releaseKnob (e.*knob);
+        };
+    };
+    const auto letGoOf = [] (juce::Slider Editor::*knob) { return [knob] (Editor& e) { releaseKnob (e.*knob); }; };
+    const auto startTurning = [] (juce::Slider Editor::*knob) { return [knob] (Editor& e) { grabAndTurn (e.*knob, 30.0f); }; };
+    const auto nothing = [] (Editor&) {};
+
+    const Action actions[] {
+        { "let go of the Gain knob", startTurning (&Editor::gainSlider), letGoOf (&Editor::gainSlider), turnAgain (&Editor::gainSlider) },
+        { "let go of the Freq knob", startTurning (&Editor::freqSlider), letGoOf (&Editor::freqSlider), turnAgain (&Editor::freqSlider) },
+        { "let go of the Q knob", startTurning (&Editor::qSlider), letGoOf (&Editor::qSlider), turnAgain (&Editor::qSlider) },
+        { "let go of the Tone knob", startTurning (&Editor::toneSlider), letGoOf (&Editor::toneSlider), turnAgain (&Editor::toneSlider) },
+        { "end a drag of band 3", [] (Editor& e) { grabAndDragBand (e.eqGraph, 3); }, [] (Editor& e) { releaseBand (e.eqGraph, 3); },
+          [] (Editor& e) { grabAndDragBand (e.eqGraph, 3); releaseBand (e.eqGraph, 3); } },
+        { "a wheel step on the Gain knob", nothing, [] (Editor& e) { wheelStep (e.gainSlider); }, turnAgain (&Editor::gainSlider) },
+        { "a double-click on the Freq knob", nothing, [] (Editor& e) { doubleClick (e.freqSlider); }, turnAgain (&Editor::freqSlider) },
+        { "close the window during a Gain turn", startTurning (&Editor::gainSlider), nothing, nothing, true },
+        { "close the window during a drag of band 3", [] (Editor& e) { grabAndDragBand (e.eqGraph, 3); }, nothing, nothing, true },
+    };
+
+    juce::MemoryBlock saved;
+    {
+        QUORRELAudioProcessor other;
+        other.setCurrentProgram (4);
+        ParameterAccess::write (other.apvts, ParamIDs::bandGain (7), 6.0f);
+        other.getStateInformation (saved);
+    }
+
+    for (const auto& action : actions)
+    {
+        SCOPED_TRACE (action.name);
+
+        QUORRELAudioProcessor processor;
+        processor.setRateAndBufferSizeDetails (48000.0, 512);
+        processor.prepareToPlay (48000.0, 512);
+        std::unique_ptr<juce::AudioProcessorEditor> opened (processor.createEditorIfNeeded());
+        auto* editor = dynamic_cast<Editor*> (opened.get());
+        editor->setVisible (true);
+
+        selectBand3 (*editor);
+
+        std::vector<juce::String> heard, lost;
+        size_t afterwardsFrom = 0;
+        {
+            HeldRestore host (processor, ParamIDs::bandGain (7));
+            action.before (*editor);
+            host.start (saved);
+            action.during (*editor);
+
+            if (action.closesWindow)
+                opened.reset();
+
+            host.finish();
+            pumpMessagesFor (60);
+
+            afterwardsFrom = host.heard().size();
+            if (opened != nullptr)
+            {
+                action.afterwards (*editor);
+                pumpMessagesFor (60);
+            }
+
+            heard = host.heard();
+            lost = host.lostEnds();
+        }
+
+        for (const auto& end : lost)
+            ADD_FAILURE() << "ended inside the restore: " << end.substring (1);
+
+        // A begin sent inside the restore never reached the host; its end, after, may come unasked.
+        std::map<juce::String, int> open;
+        for (size_t i = 0; i < heard.size(); ++i)
+        {
+            const auto id = heard[i].substring (1);
+
+            if (heard[i].startsWith ("+"))
+            {
+                EXPECT_EQ (open[id]++, 0) << "begun again: " << id;
+            }
+            else if (open[id] > 0)
+            {
+                --open[id];
+            }
+            else
+            {
+                EXPECT_LT (i, afterwardsFrom) << "ended unopened in the next edit: " << id;
+            }
+        }
+        for (const auto& [id, count] : open)
+        {
+            EXPECT_EQ (count, 0) << "left open: " << id;
+        }
+
+        if (::testing::Test::HasFailure())
+        {
+            for (const auto& entry : heard)
+                ADD_FAILURE() << "heard " << entry;
+            return;
+        }
+    }
+}
