@@ -17,14 +17,20 @@ void OwedGestureEnds::end (const juce::String& parameterID)
 
 bool OwedGestureEnds::takeBack (const juce::String& parameterID)
 {
-    const bool wasOwed = owed.contains (parameterID);
+    if (! owed.contains (parameterID))
+        return false;
+
     owed.removeString (parameterID);
-    return wasOwed;
+
+    if (owed.isEmpty())
+        pending.store (false);
+
+    return true;
 }
 
 void OwedGestureEnds::settle()
 {
-    if (editSequence.restoreUnderWay())
+    if (owed.isEmpty() || editSequence.restoreUnderWay())
         return;
 
     while (! owed.isEmpty())
