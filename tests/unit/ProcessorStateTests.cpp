@@ -357,6 +357,27 @@ TEST_F (ProcessorState, AHandEditedStateLoadsUpToSixteenLevelsDeep)
     }
 }
 
+// Whatever program wrote a state and whatever was selected, the state loads into a fresh instance
+// and saves back to the very same bytes.
+TEST_F (ProcessorState, EveryProgramWithEverySelectionLoadsBackToTheSameBlob)
+{
+    for (int program = 0; program < processor.getNumPrograms(); ++program)
+    {
+        for (int selected = -1; selected < QUORRELAudioProcessor::numElements; ++selected)
+        {
+            SCOPED_TRACE ("program " + std::to_string (program) + ", selected " + std::to_string (selected));
+            QUORRELAudioProcessor saver;
+            saver.setCurrentProgram (program);
+            saver.selectedBand = selected;
+            const auto blob = save (saver);
+
+            QUORRELAudioProcessor fresh;
+            restore (fresh, blob);
+            EXPECT_EQ (save (fresh), blob);
+        }
+    }
+}
+
 TEST_F (ProcessorState, LengthFieldBeyondTheDataReadsWhatIsThere)
 {
     processor.bandQ[2] = 3.25f;
