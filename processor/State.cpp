@@ -140,7 +140,8 @@ void QUORRELAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void QUORRELAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // The framework's reader would overflow the stack of the host's thread on a blob made to
-    // nest deep or to expand entities, or never return from some damaged ones.
+    // nest deep or to expand entities, never return from some damaged ones, and take minutes
+    // over small ones that make it scan the rest of the text again and again.
     const auto text = textInEnvelope (data, sizeInBytes);
 
     if (! XmlPreflight::allows (text, deepestStateLevel))

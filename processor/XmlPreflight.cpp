@@ -24,19 +24,73 @@ TextPointer endOfName (TextPointer p)
     return p;
 }
 
+bool isNameStart (juce::juce_wchar c) { return juce::CharacterFunctions::isLetter (c) || c == '_' || c == ':'; }
+bool isDecimalDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
+bool isHexadecimalDigit (juce::juce_wchar c) { return juce::CharacterFunctions::getHexDigitValue (c) >= 0; }
+
+// Steps over 1 to `most` characters that pass the test; false if there are none or more.
+template <typename Test>
+bool skipRun (TextPointer& p, int most, Test passes)
+{
+    int length = 0;
+
+    for (; length <= most && passes (*p); ++length)
+        ++p;
+
+    return length > 0 && length <= most;
+}
+
+// Steps over a reference whose '&' is just behind p: a name, or a decimal or hexadecimal character
+// code within the reader's limits, then ';'. False if p does not start one.
+bool skipReference (TextPointer& p)
+{
+    bool wellFormed = false;
+
+    if (*p == '#')
+    {
+        ++p;
+
+        if (*p == 'x' || *p == 'X')
+        {
+            ++p;
+            wellFormed = skipRun (p, 8, isHexadecimalDigit);
+        }
+        else
+        {
+            wellFormed = skipRun (p, 12, isDecimalDigit);
+        }
+    }
+    else
+    {
+        wellFormed = isNameStart (*p) && skipRun (p, 32, isNameCharacter);
+    }
+
+    if (! wellFormed || *p != ';')
+        return false;
+
+    ++p;
+    return true;
+}
+
 // Follows the framework's XmlDocument through a text step by step, leniencies included: what a
-// tidier scan would skip as a quote, a comment or an entity, the reader may read as markup, and
-// the other way round. Where the reader recurses, the walk counts levels instead.
+// tidier scan would skip as a quote or a comment, the reader may read as markup, and the other way
+// round. Where the reader recurses, the walk counts levels instead. Where the reader scans ahead
+// for the end of something and, finding none, may stay put and scan again (an entity's ';', the
+// end of a comment, an instruction or a CDATA section), the walk refuses; so it reads each
+// character a few times at most.
 class ReaderWalk
 {
 public:
-    ReaderWalk (const juce::String& text, int maxLevelsToAllow) : input (text.getCharPointer()), maxLevels (maxLevelsToAllow) {}
+    ReaderWalk (const juce::String& text, int maxLevelsToAllow)
+        : input (text.getCharPointer()), end (input.findTerminatingNull()), maxLevels (maxLevelsToAllow)
+    {
+    }
 
     bool allows()
     {
         // The reader steps over a character by its first byte alone: in bytes that are not
         // UTF-8, that can carry it past the end of the text.
-        if (! juce::CharPointer_UTF8::isValidString (input.getAddress(), (int) std::strlen (input.getAddress())))
+        if (! juce::CharPointer_UTF8::isValidString (input.getAddress(), (int) (end.getAddress() - input.getAddress())))
             return false;
 
         skipSpace();
@@ -49,12 +103,7 @@ public:
             depth = 1;
 
         while (depth > 0 && ! refused)
-        {
-            if (depth == entityDepth)
-                readEntityElement();
-            else
-                readChild();
-        }
+            readChild();
 
         return ! refused;
     }
@@ -89,7 +138,7 @@ private:
 
         if (depth >= maxLevels)   // this element would stand at level depth + 1
         {
-            refused = true;
+            refuse();
             return Element::none;
         }
 
@@ -151,12 +200,19 @@ private:
 
         if (input[1] == '/')
         {
-            const auto end = input.indexOf ((juce::juce_wchar) '>');
+            const auto closeTagEnd = input.indexOf ((juce::juce_wchar) '>');
 
-            if (end >= 0)
-                input += end + 1;
+            // Without a '>' the reader stays at the close tag, and every level above it ends there.
+            if (closeTagEnd < 0)
+            {
+                depth = 0;
+            }
+            else
+            {
+                input += closeTagEnd + 1;
+                --depth;
+            }
 
-            --depth;
             return;
         }
 
@@ -175,18 +231,6 @@ private:
             ++depth;
     }
 
-    // The reader reads the elements an unknown entity's name spells out, one after another, as
-    // children of the element whose text holds the entity; then it goes on after the entity.
-    void readEntityElement()
-    {
-        const auto element = readElementStart();
-
-        if (element == Element::none)
-            leaveEntity();
-        else if (element == Element::parent)
-            ++depth;
-    }
-
     void readText()
     {
         const auto start = input;
@@ -198,8 +242,7 @@ private:
                 if (! startsComment())
                     break;
 
-                if (! skipComment())
-                    return;
+                skipComment();
             }
             else if (*input == 0)
             {
@@ -208,13 +251,7 @@ private:
             }
             else if (*input == '&')
             {
-                const auto name = readEntity();
-
-                if (name.startsWithChar ('<') && name[1] != 0)
-                {
-                    enterEntity (name);
-                    return;
-                }
+                readReference();
             }
             else
             {
@@ -226,74 +263,18 @@ private:
         // Stopped where it began (a processing instruction, then text): the reader would come
         // back here for ever.
         if (input == start)
-            refused = true;
+            refuse();
     }
 
-    // The name of an entity the reader does not know, else nothing; the reader takes that name
-    // up to the next ';', wherever it is.
-    juce::String readEntity()
+    // The reader scans the rest of the text for the ';' of any entity it does not know, and on
+    // finding none goes on to scan again at the next '&'. This system writes only known names and
+    // character codes.
+    void readReference()
     {
         ++input;
 
-        for (const auto* known : { "amp;", "quot;", "apos;", "lt;", "gt;" })
-        {
-            const auto length = (int) std::strlen (known);
-
-            if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (known), length) == 0)
-            {
-                input += length;
-                return {};
-            }
-        }
-
-        if (*input == '#')
-        {
-            ++input;
-
-            if (*input == 'x' || *input == 'X')
-                skipHexadecimalCode();
-            else if (*input >= '0' && *input <= '9')
-                skipDecimalCode();
-
-            return {};
-        }
-
-        const auto semicolon = input.indexOf ((juce::juce_wchar) ';');
-
-        if (semicolon < 0)
-        {
-            outOfData = true;
-            return {};
-        }
-
-        const juce::String name (input, (size_t) semicolon);
-        input += semicolon + 1;
-        return name;
-    }
-
-    void skipHexadecimalCode()
-    {
-        ++input;
-
-        for (int digits = 1; *input != ';'; ++digits, ++input)
-            if (juce::CharacterFunctions::getHexDigitValue (*input) < 0 || digits > 8)
-                break;
-
-        // The reader steps over whatever ends the code, the end of the text too.
-        if (*input == 0)
-            refused = true;
-        else
-            ++input;
-    }
-
-    void skipDecimalCode()
-    {
-        for (int digits = 1; *input != ';'; ++digits, ++input)
-            if (*input == 0 || digits > 12)
-                break;
-
-        if (*input != 0)
-            ++input;
+        if (! skipReference (input))
+            refuse();
     }
 
     // readQuotedString, with its roll-back by one character.
@@ -312,7 +293,7 @@ private:
 
             if (c == '&')
             {
-                readEntity();
+                readReference();
                 continue;
             }
 
@@ -351,15 +332,12 @@ private:
 
             if (startsComment())
             {
-                if (! skipComment())
-                    return;
+                skipComment();
             }
             else if (*input == '<' && input[1] == '?')
             {
                 input += 2;
-
-                if (! skipPast ("?>"))
-                    return;
+                skipPast ("?>");
             }
             else
             {
@@ -370,24 +348,22 @@ private:
 
     bool startsComment() const { return *input == '<' && input[1] == '!' && input[2] == '-' && input[3] == '-'; }
 
-    bool skipComment()
+    void skipComment()
     {
         input += 4;
-        return skipPast ("-->");
+        skipPast ("-->");
     }
 
-    bool skipPast (const char* end)
+    // Without the terminator the reader stays where it was, and among a tag's attributes it scans
+    // again at every step; all it makes of such a text is an error or a root tag cut short.
+    void skipPast (const char* terminator)
     {
-        const auto at = input.indexOf (juce::CharPointer_ASCII (end));
+        const auto at = input.indexOf (juce::CharPointer_ASCII (terminator));
 
         if (at < 0)
-        {
-            outOfData = true;
-            return false;
-        }
-
-        input += at + (int) std::strlen (end);
-        return true;
+            refuse();
+        else
+            input += at + (int) std::strlen (terminator);
     }
 
     juce::juce_wchar readNextChar()
@@ -403,31 +379,18 @@ private:
         return c;
     }
 
-    // The reader finds such a name only in text it has not used up, and the name holds no ';',
-    // so no entity is met inside another, and on leaving one the text is not used up either.
-    void enterEntity (const juce::String& name)
+    // Ends the walk: out of data at the end of the text, every loop stops.
+    void refuse()
     {
-        entityName = name;
-        resumeAt = input;
-        entityDepth = depth;
-        input = entityName.getCharPointer();
-    }
-
-    void leaveEntity()
-    {
-        input = resumeAt;
-        outOfData = false;
-        entityDepth = 0;
+        refused = outOfData = true;
+        input = end;
     }
 
     TextPointer input;
+    const TextPointer end;
     const int maxLevels;
     int depth = 0;   // elements whose children are being read
     bool outOfData = false, refused = false;
-
-    juce::String entityName;
-    TextPointer resumeAt { input };
-    int entityDepth = 0;   // where an entity's elements are read, 0 while none is
 };
 } // namespace
 

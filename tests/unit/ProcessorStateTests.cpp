@@ -4,18 +4,13 @@
 #include <functional>
 #include "editor/EQGraphComponent.h"
 #include "processor/ParamIDs.h"
+#include "processor/XmlPreflight.h"
 #include "support/PointerEvent.h"
 #include "support/StateEnvelope.h"
+#include "support/StateFillers.h"
 
 namespace
 {
-/** A saved text with more put in front of its first parameter. */
-juce::String withInsideTheRoot (const juce::String& savedText, const juce::String& insert)
-{
-    const auto at = savedText.indexOf ("<PARAM ");
-    return savedText.substring (0, at) + insert + savedText.substring (at);
-}
-
 /** Elements opened by the given tag, each inside the one before, then all closed. */
 juce::String nested (const juce::String& openingTag, int levels)
 {
@@ -357,6 +352,27 @@ TEST_F (ProcessorState, AHandEditedStateLoadsUpToSixteenLevelsDeep)
     }
 }
 
+// Whatever program wrote a state and whatever was selected, the state loads into a fresh instance
+// and saves back to the very same bytes.
+TEST_F (ProcessorState, EveryProgramWithEverySelectionLoadsBackToTheSameBlob)
+{
+    for (int program = 0; program < processor.getNumPrograms(); ++program)
+    {
+        for (int selected = -1; selected < QUORRELAudioProcessor::numElements; ++selected)
+        {
+            SCOPED_TRACE ("program " + std::to_string (program) + ", selected " + std::to_string (selected));
+            QUORRELAudioProcessor saver;
+            saver.setCurrentProgram (program);
+            saver.selectedBand = selected;
+            const auto blob = save (saver);
+
+            QUORRELAudioProcessor fresh;
+            restore (fresh, blob);
+            EXPECT_EQ (save (fresh), blob);
+        }
+    }
+}
+
 TEST_F (ProcessorState, LengthFieldBeyondTheDataReadsWhatIsThere)
 {
     processor.bandQ[2] = 3.25f;
@@ -586,4 +602,41 @@ std::vector<HostileState> hostileStates()
 
 INSTANTIATE_TEST_SUITE_P (Blobs, ProcessorHostileState, ::testing::ValuesIn (hostileStates()),
                           [] (const auto& instance) { return instance.param.name; });
+} // namespace
+
+namespace
+{
+class ProcessorStateWithFiller : public ProcessorState, public ::testing::WithParamInterface<StateFiller>
+{
+};
+
+// About 100 KB of one piece before the first parameter. Where the framework's reader would scan
+// the rest of the text at every piece, for minutes, the restore refuses the text before reading
+// it; the other pieces show what stays as it was.
+TEST_P (ProcessorStateWithFiller, IsRefusedOrRestoredAsSaved)
+{
+    const auto& filler = GetParam();
+    makeEveryValueUnusual (processor);
+    const auto text = withFillerInsideTheRoot (savedText (processor), filler, 100000);
+
+    EXPECT_EQ (XmlPreflight::allows (text, 16), ! filler.refused);   // as deep as a restore allows
+
+    QUORRELAudioProcessor target;
+    target.selectedBand = 3;
+    const auto before = save (target);
+    restore (target, stateEnvelopeAround (text));
+
+    if (target.selectedBand.load() == 3)
+    {
+        EXPECT_EQ (save (target), before);
+    }
+    else
+    {
+        EXPECT_FALSE (filler.refused);
+        EXPECT_EQ (snapshot (target), snapshot (processor));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Pieces, ProcessorStateWithFiller, ::testing::ValuesIn (stateFillers),
+                          [] (const auto& instance) { return std::string (instance.param.name); });
 } // namespace

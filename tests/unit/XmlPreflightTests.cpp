@@ -47,11 +47,10 @@ TEST (XmlPreflight, CountsLevelsWhereTheFrameworksReaderOpensThem)
         { "<a><b><c", 3 },
         { "<a></a><b><c/></b>", 1 },          // nothing after the root is read
         { "<a b=c><d><e/></d></a>", 1 },      // an unquoted value ends the root
-        // An unknown entity's name runs to the next ';' and is read as elements when it starts
-        // with '<'; a character code runs to its ';' whatever it holds.
-        { "<a>&<b><c/></b>;</a>", 3 },
-        { "<a>&<!--;<b><c/></b>--></a>", 3 },
-        { "<a>&#1<!--;<b><c/></b>--></a>", 3 },
+        { "<a><b><c/></b", 3 },               // a close tag with no '>' closes every level
+        // Known and unknown names, character codes up to the reader's limits, in text and values.
+        { "<a x=\"&AMP;&quot;&apos;&lt;&gt;&e;\">&amp;&Quot;&_.-:9;&abcdefghijklmnopqrstuvwxyz012345;<b/></a>", 2 },
+        { "<a x=\"&#9;&#000000000065;&#x1;\">&#0;&#XfFfF;&#x10FFFF;&#x0000003C;<b/></a>", 2 },
         // A quote after a nameless '=' is no value: the tag ends, and the rest is content.
         { "<a><b =\"<c><d/></c>\"/></a>", 3 },
     };
@@ -79,7 +78,7 @@ TEST (XmlPreflight, CountsLevelsWhereTheFrameworksReaderOpensThem)
 TEST (XmlPreflight, AgreesWithTheFrameworksReaderOnRandomMarkup)
 {
     static const char* const pieces[] { "<a", "<b ", "<c>", "<d/>", ">", "/>", "</a>", "</", "<", "=", "\"", "'", " x=\"", " y='",
-                                        "&", ";", "&amp;", "&q;", "&<", "&#", "&#x", "&#1", "<!--", "-->", "<![CDATA[", "]]>",
+                                        "&", ";", "&amp;", "&q;", "&lt;", "&#60;", "&#x3C;", "&<", "&#", "&#x", "&#1", "<!--", "-->", "<![CDATA[", "]]>",
                                         "<?", "?>", " ", "\n", "t", "!", "-" };
     juce::Random random (20240611);
     int compared = 0;
@@ -124,5 +123,65 @@ TEST (XmlPreflight, RefusesWhatTheReaderWouldExpandNeverFinishOrReadBeyond)
         const juce::CharPointer_UTF8 bytes (text);   // as they are, however malformed
         EXPECT_FALSE (XmlPreflight::allows (juce::String (bytes, bytes.findTerminatingNull()), 100)) << text;
     }
+}
+
+// At any other '&' in text or in a quoted value the reader scans the rest of the text for a ';',
+// and scans again at the next one if there is none; what it finds before a ';' far off it may
+// even read as elements. This system writes only short, well-formed references.
+TEST (XmlPreflight, RefusesEveryAmpersandThatBeginsNoShortWellFormedReference)
+{
+    const char* const references[] {
+        "&", "& ;", "&;", "&a", "&amp", "&lt", "&a b;", "&1a;", "&-a;", "&<b>;", "&a<b/>;",
+        "&abcdefghijklmnopqrstuvwxyz0123456;",   // a name of 33 characters
+        "&#", "&#;", "&#a;", "&#1", "&#1a;", "&#0000000000065;",
+        "&#x", "&#x;", "&#xg;", "&#x1", "&#x00000003C;",
+    };
+
+    for (const auto* reference : references)
+    {
+        SCOPED_TRACE (reference);
+        EXPECT_FALSE (XmlPreflight::allows (juce::String ("<a>") + reference + "<b/></a>", 100));
+        EXPECT_FALSE (XmlPreflight::allows (juce::String ("<a x=\"") + reference + "\"><b/></a>", 100));
+        EXPECT_FALSE (XmlPreflight::allows (juce::String ("<a x='") + reference + "'><b/></a>", 100));
+    }
+
+    for (const auto* text : { "<a>&<b><c/></b>;</a>", "<a>&<!--;<b><c/></b>--></a>", "<a>&#1<!--;<b><c/></b>--></a>" })
+        EXPECT_FALSE (XmlPreflight::allows (text, 100)) << text;
+}
+
+// Without the end the reader scans for, it stays where it was; among a tag's attributes it goes
+// on and scans again at every step.
+TEST (XmlPreflight, RefusesCommentsInstructionsAndCDataWithoutEnd)
+{
+    const char* const texts[] {
+        "<a><!--",
+        "<a>text<!--",
+        "<a><?note",
+        "<a><![CDATA[text",
+        "<a <!--x=<!--\"<!--x=<!--\"></a>",
+        "<a <?x=<?\"<?x=<?\"></a>",
+        "< <!--a></a>",
+        "<!--<a></a>",
+        "<?<?xml<a></a>",
+    };
+
+    for (const auto* text : texts)
+        EXPECT_FALSE (XmlPreflight::allows (text, 100)) << text;
+}
+
+// What the framework's writer escapes: the markup characters by name, line ends in values and
+// every other character but printable ASCII by its decimal code.
+TEST (XmlPreflight, AllowsEveryReferenceTheFrameworksWriterMakes)
+{
+    const auto everything = juce::String::fromUTF8 ("&<>\"' \t\r\n\x01\x7f\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e;#x");
+    juce::XmlElement root ("a");
+    root.setAttribute ("x", everything);
+    root.addTextElement (everything);
+    root.createNewChildElement ("b")->setAttribute ("y", everything);
+    const auto written = root.toString();
+
+    ASSERT_TRUE (written.contains ("&amp;") && written.contains ("&#10;") && written.contains ("&#119070;"));
+    EXPECT_TRUE (XmlPreflight::allows (written, 2));
+    EXPECT_FALSE (XmlPreflight::allows (written, 1));
 }
 } // namespace
