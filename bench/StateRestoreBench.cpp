@@ -21,8 +21,7 @@ juce::MemoryBlock stateWith (const StateFiller& filler, int bytes)
     QUORRELAudioProcessor source;
     juce::MemoryBlock saved;
     source.getStateInformation (saved);
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (saved.getData()) + 8, (int) saved.getSize() - 9);
-    return stateEnvelopeAround (withFillerInsideTheRoot (text, filler, bytes));
+    return stateEnvelopeAround (withFillerInsideTheRoot (textInStateEnvelope (saved), filler, bytes));
 }
 
 void restore (benchmark::State& state, const StateFiller& filler)

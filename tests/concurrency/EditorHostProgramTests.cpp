@@ -11,6 +11,7 @@
 #include "processor/ParameterAccess.h"
 #include "processor/PluginProcessor.h"
 #include "support/HeldHostCall.h"
+#include "support/ParameterIdOf.h"
 #include "support/PointerEvent.h"
 
 namespace
@@ -56,10 +57,7 @@ private:
         window.push_back (entry);
     }
 
-    juce::String idOf (int index) const
-    {
-        return dynamic_cast<juce::AudioProcessorParameterWithID&> (*processor.getParameters()[index]).paramID;
-    }
+    juce::String idOf (int index) const { return parameterIdOf (processor, index); }
 
     QUORRELAudioProcessor& processor;
     HeldHostCall call;
@@ -85,25 +83,16 @@ TEST (EditorHostProgram, APressOrGrabDuringAHostsProgramTakesNothingFromIt)
     const auto pressAt = [] (EQGraphComponent& graph, int band, juce::Point<float> by, bool down)
     {
         const auto at = graph.getHandlePosition (band);
-        const auto event = pointerEvent (graph, at + by, juce::ModifierKeys::leftButtonModifier, at);
-        down ? graph.mouseDown (event) : graph.mouseDrag (event);
+        down ? pointerDown (graph, at + by, at) : pointerDrag (graph, at + by, at);
     };
     const auto turn = [] (juce::Slider& knob, float up, bool down)
     {
         const auto centre = knob.getLocalBounds().getCentre().toFloat();
-        const auto event = pointerEvent (knob, centre - juce::Point<float> (0.0f, up), juce::ModifierKeys::leftButtonModifier, centre);
-        down ? knob.mouseDown (event) : knob.mouseDrag (event);
+        const auto at = centre - juce::Point<float> (0.0f, up);
+        down ? pointerDown (knob, at, centre) : pointerDrag (knob, at, centre);
     };
-    const auto letGoOfKnob = [] (juce::Slider& knob)
-    {
-        const auto centre = knob.getLocalBounds().getCentre().toFloat();
-        knob.mouseUp (pointerEvent (knob, centre, {}, centre));
-    };
-    const auto release = [] (EQGraphComponent& graph, int band)
-    {
-        const auto at = graph.getHandlePosition (band);
-        graph.mouseUp (pointerEvent (graph, at, {}, at));
-    };
+    const auto letGoOfKnob = [] (juce::Slider& knob) { pointerUp (knob, knob.getLocalBounds().getCentre().toFloat()); };
+    const auto release = [] (EQGraphComponent& graph, int band) { pointerUp (graph, graph.getHandlePosition (band)); };
 
     const Use uses[] {
         { "a press of band 3 while band 2 is selected", 2,

@@ -12,6 +12,7 @@
 #include "processor/PluginProcessor.h"
 #include "support/HeldHostCall.h"
 #include "support/MessageLoop.h"
+#include "support/ParameterIdOf.h"
 #include "support/PointerEvent.h"
 
 namespace
@@ -83,10 +84,7 @@ private:
         }
     }
 
-    juce::String idOf (int index) const
-    {
-        return dynamic_cast<juce::AudioProcessorParameterWithID&> (*processor.getParameters()[index]).paramID;
-    }
+    juce::String idOf (int index) const { return parameterIdOf (processor, index); }
 
     QUORRELAudioProcessor& processor;
     const int holdIndex;
@@ -96,44 +94,31 @@ private:
     std::vector<juce::String> handedOn, dropped;
 };
 
-// Pointer steps, as the framework delivers them.
-void press (juce::Component& target, juce::Point<float> at, juce::Point<float> from, int clicks = 1)
-{
-    target.mouseDown (pointerEvent (target, at, juce::ModifierKeys::leftButtonModifier, from, clicks));
-}
-
-void dragTo (juce::Component& target, juce::Point<float> at, juce::Point<float> from)
-{
-    target.mouseDrag (pointerEvent (target, at, juce::ModifierKeys::leftButtonModifier, from));
-}
-
-void letGo (juce::Component& target, juce::Point<float> at) { target.mouseUp (pointerEvent (target, at, {}, at)); }
-
 juce::Point<float> centreOf (const juce::Slider& knob) { return knob.getLocalBounds().getCentre().toFloat(); }
 
 void grabAndTurn (juce::Slider& knob, float up)
 {
     const auto centre = centreOf (knob);
-    press (knob, centre, centre);
-    dragTo (knob, centre - juce::Point<float> (0.0f, up), centre);
+    pointerDown (knob, centre, centre);
+    pointerDrag (knob, centre - juce::Point<float> (0.0f, up), centre);
 }
 
-void releaseKnob (juce::Slider& knob) { letGo (knob, centreOf (knob)); }
+void releaseKnob (juce::Slider& knob) { pointerUp (knob, centreOf (knob)); }
 
 void grabAndDragBand (EQGraphComponent& graph, int band)
 {
     const auto at = graph.getHandlePosition (band);
-    press (graph, at, at);
-    dragTo (graph, at + juce::Point<float> (25.0f, -20.0f), at);
+    pointerDown (graph, at, at);
+    pointerDrag (graph, at + juce::Point<float> (25.0f, -20.0f), at);
 }
 
-void releaseBand (EQGraphComponent& graph, int band) { letGo (graph, graph.getHandlePosition (band)); }
+void releaseBand (EQGraphComponent& graph, int band) { pointerUp (graph, graph.getHandlePosition (band)); }
 
 void selectBand3 (QUORRELAudioProcessorEditor& editor)
 {
     const auto at = editor.eqGraph.getHandlePosition (3);
-    press (editor.eqGraph, at, at);
-    letGo (editor.eqGraph, at);
+    pointerDown (editor.eqGraph, at, at);
+    pointerUp (editor.eqGraph, at);
     editor.timerCallback();   // the knobs follow the selection
 }
 
@@ -149,10 +134,10 @@ void wheelStep (juce::Slider& knob)
 void doubleClick (juce::Slider& knob)
 {
     const auto centre = centreOf (knob);
-    press (knob, centre, centre);
-    letGo (knob, centre);
-    press (knob, centre, centre, 2);
-    letGo (knob, centre);
+    pointerDown (knob, centre, centre);
+    pointerUp (knob, centre);
+    pointerDown (knob, centre, centre, 2);
+    pointerUp (knob, centre);
     knob.mouseDoubleClick (pointerEvent (knob, centre, {}, centre, 2));
 }
 } // namespace

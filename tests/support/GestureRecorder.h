@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "ParameterIdOf.h"
 
 /**
     Listens to every parameter of a processor as a host would: records each change gesture as
@@ -37,10 +38,7 @@ public:
     std::vector<juce::String> writes;   // every value change, in order
 
 private:
-    juce::String idOf (int index) const
-    {
-        return dynamic_cast<juce::AudioProcessorParameterWithID&> (*processor.getParameters()[index]).paramID;
-    }
+    juce::String idOf (int index) const { return parameterIdOf (processor, index); }
 
     void parameterValueChanged (int index, float) override
     {

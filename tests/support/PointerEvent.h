@@ -13,3 +13,18 @@ inline juce::MouseEvent pointerEvent (juce::Component& target, juce::Point<float
              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
              juce::MouseInputSource::defaultTiltY, &target, &target, now, downPosition, now, numberOfClicks, false };
 }
+
+/** A press with the left button at a position, the pointer having gone down at `from`. */
+inline void pointerDown (juce::Component& target, juce::Point<float> at, juce::Point<float> from, int numberOfClicks = 1)
+{
+    target.mouseDown (pointerEvent (target, at, juce::ModifierKeys::leftButtonModifier, from, numberOfClicks));
+}
+
+/** A move with the left button held, the pointer having gone down at `from`. */
+inline void pointerDrag (juce::Component& target, juce::Point<float> at, juce::Point<float> from)
+{
+    target.mouseDrag (pointerEvent (target, at, juce::ModifierKeys::leftButtonModifier, from));
+}
+
+/** The release, where the pointer is. */
+inline void pointerUp (juce::Component& target, juce::Point<float> at) { target.mouseUp (pointerEvent (target, at, {}, at)); }

@@ -2,6 +2,7 @@
 
 #include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include "ParameterIdOf.h"
 
 /**
     Listens to a processor as the framework's plug-in shells do and logs, in the order they came,
@@ -37,10 +38,7 @@ private:
         return found;
     }
 
-    juce::String idOf (int index) const
-    {
-        return dynamic_cast<juce::AudioProcessorParameterWithID&> (*processor.getParameters()[index]).paramID;
-    }
+    juce::String idOf (int index) const { return parameterIdOf (processor, index); }
 
     void log (const juce::String& entry)
     {

@@ -15,3 +15,9 @@ inline juce::MemoryBlock stateEnvelopeAround (const juce::String& text)
     blob.append (text.toRawUTF8(), length + 1);
     return blob;
 }
+
+/** The text inside a blob of the framework's state envelope. */
+inline juce::String textInStateEnvelope (const juce::MemoryBlock& blob)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
+}

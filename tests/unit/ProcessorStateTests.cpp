@@ -35,8 +35,7 @@ protected:
     /** The XML text inside the processor's blob. */
     juce::String savedText (QUORRELAudioProcessor& p)
     {
-        const auto blob = save (p);
-        return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
+        return textInStateEnvelope (save (p));
     }
 
     /** The processor's own blob with its XML edited by the given function. */
