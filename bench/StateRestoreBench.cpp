@@ -5,6 +5,7 @@
 #include "processor/PluginProcessor.h"
 #include "support/StateEnvelope.h"
 #include "support/StateFillers.h"
+#include "support/StateShapes.h"
 
 namespace
 {
@@ -43,6 +44,56 @@ void registerRestore (const StateFiller& filler)
         benchmark->Arg (bytes);
 }
 
+// Shapes that cost the framework's trees or the saves after a restore more than their text, or
+// the most the limits let through, judged against plain letters in one value of the same size:
+// for the restore, and for a save after it, which writes back what the restore kept.
+juce::MemoryBlock stateWith (const StateShape& shape, int bytes)
+{
+    QUORRELAudioProcessor source;
+    juce::MemoryBlock saved;
+    source.getStateInformation (saved);
+    return stateEnvelopeAround (withShape (textInStateEnvelope (saved), shape, bytes / shape.bytesPerPiece));
+}
+
+void restoreShape (benchmark::State& state, const StateShape& shape)
+{
+    const auto blob = stateWith (shape, (int) state.range (0));
+    QUORRELAudioProcessor target;
+
+    for (auto _ : state)
+        target.setStateInformation (blob.getData(), (int) blob.getSize());
+}
+
+void saveAfterRestore (benchmark::State& state, const StateShape& shape)
+{
+    const auto blob = stateWith (shape, (int) state.range (0));
+    QUORRELAudioProcessor target;
+    target.setStateInformation (blob.getData(), (int) blob.getSize());
+    juce::MemoryBlock saved;
+
+    for (auto _ : state)
+        target.getStateInformation (saved);
+}
+
+template <typename Kernel>
+void registerShape (const std::string& kernel, const std::string& what, Kernel run, const StateShape& shape)
+{
+    const auto nameOf = [&kernel] (const StateShape& s) { return "BM_State" + kernel + s.name; };
+    auto* benchmark = benchmark::RegisterBenchmark (nameOf (shape).c_str(), run, shape)->Unit (benchmark::kMicrosecond);
+
+    for (const auto bytes : fillerBytes)
+    {
+        benchmark->Arg (bytes);
+
+        if (shape.name == stateShapes::letters.name)
+            continue;
+
+        const auto size = "/" + std::to_string (bytes);
+        const auto label = "state " + what + ", " + shape.name + ", " + std::to_string (bytes >> 10) + " KB / letters in a value";
+        quorrel::bench::registeredRatios().push_back ({ label, nameOf (shape) + size, nameOf (stateShapes::letters) + size });
+    }
+}
+
 [[maybe_unused]] const bool registered = []
 {
     registerRestore (letters);
@@ -57,6 +108,20 @@ void registerRestore (const StateFiller& filler)
             const auto label = "state restore, " + std::string (filler.name) + ", " + std::to_string (bytes >> 10) + " KB / letters";
             quorrel::bench::registeredRatios().push_back ({ label, benchmarkName (filler) + size, benchmarkName (letters) + size });
         }
+    }
+
+    using namespace stateShapes;
+    const auto& limits = QUORRELAudioProcessor::stateLimits;
+    static const StateShape shapes[] {
+        stateShapes::letters, letterAndLtInOneValue, ampsInOneValue, lineEndsInOneValue, descendingAttributeNames,
+        descendingElementNames, ascendingRootAttributes, binaryAttribute,
+        spreadReferences (limits.referencesPerValue), elementsWithManyAttributes (limits.attributesPerElement),
+    };
+
+    for (const auto& shape : shapes)
+    {
+        registerShape ("Restore", "restore", restoreShape, shape);
+        registerShape ("SaveAfterRestore", "save after restore", saveAfterRestore, shape);
     }
 
     return true;

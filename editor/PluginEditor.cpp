@@ -417,6 +417,12 @@ void QUORRELAudioProcessorEditor::sliderDragEnded (juce::Slider* slider)
     endTurnIfReplaced (*slider);
 
     auto& turn = knobTurns[knobIndex (slider)];
+
+    // Let go while a host's restore call has yet to write, or refuses: the shell would drop the
+    // attachment's end as it drops every other, so the book holds it with the turn's others.
+    if (turn.active && ! turn.replaced && processor.editSequence.restoreUnderWay())
+        replaceTurn (*slider);
+
     const bool replaced = turn.replaced;
 
     if (const auto id = ownParameterOf (slider, turn.element); id.isNotEmpty() && ! replaced)
@@ -449,19 +455,26 @@ bool QUORRELAudioProcessorEditor::endTurnIfReplaced (juce::Slider& knob)
         if (! processor.editSequence.overtakes (turn.start))
             return false;
 
-        // The knob's own gesture, which its attachment opened, ends with the turn's others.
-        const auto& knobParameter = *knobParameterIDs[knobIndex (&knob)];
-        ownValueGestures.adopt (knobParameter);
-
-        if (const auto id = ownParameterOf (&knob, turn.element); id.isNotEmpty())
-            ownValueGestures.end (id);
-
-        ownValueGestures.end (knobParameter);
-        turn.replaced = true;
+        replaceTurn (knob);
     }
 
     ownValueGestures.settle();
     return true;
+}
+
+void QUORRELAudioProcessorEditor::replaceTurn (juce::Slider& knob)
+{
+    auto& turn = knobTurns[knobIndex (&knob)];
+
+    // The knob's own gesture, which its attachment opened, ends with the turn's others.
+    const auto& knobParameter = *knobParameterIDs[knobIndex (&knob)];
+    ownValueGestures.adopt (knobParameter);
+
+    if (const auto id = ownParameterOf (&knob, turn.element); id.isNotEmpty())
+        ownValueGestures.end (id);
+
+    ownValueGestures.end (knobParameter);
+    turn.replaced = true;
 }
 
 void QUORRELAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)

@@ -107,13 +107,16 @@ private:
         bool active = false;
         int element = -1;
         EditSequence::Mark start;       // where the turn started in the sequence of edits
-        bool replaced = false;          // a program or a restore ended it before its release
+        bool replaced = false;          // a program or a restore ended it before the attachment could
     };
     std::array<KnobTurn, 4> knobTurns;
 
     /** Ends a turn that a program or a restore has overtaken; true while the turn stays ended.
         Sends the ends it owes once no restore is under way. */
     bool endTurnIfReplaced (juce::Slider& knob);
+    /** Ends the turn's gestures, the knob's own that its attachment opened among them, through the
+        book of owed ends, and marks it replaced. */
+    void replaceTurn (juce::Slider& knob);
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>& attachmentOf (const juce::Slider& knob);
     ChangeGestures ownValueGestures;
 

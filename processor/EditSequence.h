@@ -24,28 +24,19 @@ public:
     /** Where a window's edit starts from; none when another edit was under way then. */
     using Mark = std::optional<std::uint32_t>;
 
-    enum class Kind { edit, restore };
-
     /** Brackets one edit: from before its first write to after its last. */
     class Scope
     {
     public:
-        explicit Scope (EditSequence& s, Kind k = Kind::edit) noexcept
-            : sequence (s), kind (k), previous (s.begun.fetch_add (1)), outer (innermost)
+        explicit Scope (EditSequence& s) noexcept
+            : sequence (s), previous (s.begun.fetch_add (1)), outer (innermost)
         {
-            if (kind == Kind::restore)
-                sequence.restores.fetch_add (1);
-
             innermost = this;
         }
 
         ~Scope()
         {
             innermost = outer;
-
-            if (kind == Kind::restore)
-                sequence.restores.fetch_sub (1);
-
             sequence.ended.fetch_add (1);
         }
 
@@ -60,7 +51,6 @@ public:
         friend class EditSequence;
 
         EditSequence& sequence;
-        const Kind kind;
         const std::uint32_t previous;
         const Scope* const outer;
 
@@ -69,6 +59,21 @@ public:
 
         Scope (const Scope&) = delete;
         Scope& operator= (const Scope&) = delete;
+    };
+
+    /** Brackets a host's whole restore call, from its first line to its last, whether it restores
+        or refuses: the VST3 shell drops the gesture ends sent meanwhile, on any thread. */
+    class RestoreCall
+    {
+    public:
+        explicit RestoreCall (EditSequence& s) noexcept : sequence (s) { sequence.restores.fetch_add (1); }
+        ~RestoreCall() { sequence.restores.fetch_sub (1); }
+
+    private:
+        EditSequence& sequence;
+
+        RestoreCall (const RestoreCall&) = delete;
+        RestoreCall& operator= (const RestoreCall&) = delete;
     };
 
     /** Taken as a window's edit starts. */
@@ -81,7 +86,7 @@ public:
     /** Whether an edit began since the mark, or was under way when it was taken. */
     [[nodiscard]] bool overtakes (Mark start) const noexcept { return ! start || begun.load() != *start; }
 
-    /** A host's restore is under way, on any thread: the VST3 shell drops the gesture ends sent meanwhile. */
+    /** A host's restore call is under way, on any thread: the VST3 shell drops the gesture ends sent meanwhile. */
     [[nodiscard]] bool restoreUnderWay() const noexcept { return restores.load() > 0; }
 
     /** Runs `read` once; true when no edit was under way at its start or began before its end.

@@ -9,6 +9,7 @@
 #include "engine/TiltFilter.h"
 #include "processor/EditSequence.h"
 #include "processor/OwedGestureEnds.h"
+#include "processor/XmlPreflight.h"
 
 /**
     The plug-in's processor: 24 host parameters, the selected-band edit scheme, six factory
@@ -26,6 +27,12 @@ public:
     static constexpr float outputGain = 1.4125f;   // +3 dB, rounded to four decimals
     static constexpr float defaultQ = 0.707f;
     static constexpr int numElements = 8;          // low cut, bands 1..6, high cut
+
+    // The most a restore reads and builds; anything more is refused. This system's own state is
+    // about 1.4 KB of two levels, with 16 names, 12 attributes on the root and no references; the
+    // rest is room for what a later version adds, or a hand edit.
+    static constexpr int largestStateText = 256 << 10;
+    static constexpr XmlPreflight::Limits stateLimits { 16, 64, 256, 256 };
 
     // Defaults shared by the parameter layout, the "init" program and the display's reset.
     static constexpr std::array<float, EQEngine::numBands> defaultBandFrequencies { 60.0f, 151.0f, 381.0f, 960.0f, 2420.0f, 6090.0f };
@@ -123,6 +130,8 @@ private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override;
+    /** setStateInformation's work: false when the blob is refused and nothing changed. */
+    bool restoreState (const void* data, int sizeInBytes);
     /** The open window ends the turns and the drag a program or a restore overtook. Message thread. */
     void letWindowGoOfOvertakenEdits();
     void applyInitStateReset() noexcept;

@@ -12,20 +12,18 @@ const juce::Identifier band6RememberedQAttribute { "band6RememberedQ" };
 const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
 
-// This system writes two levels; a hand edit may wrap a few more.
-constexpr int deepestStateLevel = 16;
-
-// The text getXmlFromBinary would parse, after the same checks of the envelope; none otherwise.
+// The text getXmlFromBinary would parse, after the same checks of the envelope; none otherwise,
+// nor when it is longer than a restore reads.
 juce::String textInEnvelope (const void* data, int sizeInBytes)
 {
     constexpr juce::uint32 magic = 0x21324356;   // copyXmlToBinary's
 
     if (sizeInBytes > 8 && juce::ByteOrder::littleEndianInt (data) == magic)
     {
-        const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+        const auto length = juce::jmin (sizeInBytes - 8, (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
 
-        if (length > 0)
-            return juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length));
+        if (length > 0 && length <= QUORRELAudioProcessor::largestStateText)
+            return juce::String::fromUTF8 (static_cast<const char*> (data) + 8, length);
     }
 
     return {};
@@ -139,57 +137,67 @@ void QUORRELAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QUORRELAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // The VST3 shell drops every gesture end sent from the moment its restore begins, so the window
+    // owes them from the first line on, refusals included.
+    bool restored = false;
+    {
+        const EditSequence::RestoreCall call (editSequence);
+        restored = restoreState (data, sizeInBytes);
+    }
+
+    // The window ends the edits the restore overtook once it is over, and the gesture ends owed
+    // meanwhile go out then, the window's or a closed one's.
+    if ((restored && getActiveEditor() != nullptr) || owedGestureEnds.anyOwed())
+        triggerAsyncUpdate();
+}
+
+bool QUORRELAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
     // The framework's reader would overflow the stack of the host's thread on a blob made to
-    // nest deep or to expand entities, never return from some damaged ones, and take minutes
-    // over small ones that make it scan the rest of the text again and again.
+    // nest deep or to expand entities, never return from some damaged ones, take minutes over
+    // small ones that make it scan the rest of the text again and again, and build from others,
+    // or keep for every save after, far more than their text.
     const auto text = textInEnvelope (data, sizeInBytes);
 
-    if (! XmlPreflight::allows (text, deepestStateLevel))
-        return;
+    if (! XmlPreflight::allows (text, stateLimits))
+        return false;
 
     const auto xml = juce::parseXML (text);
 
     if (xml == nullptr || ! xml->hasTagName (stateType))
-        return;
+        return false;
 
+    // The saved trio may belong to another element than the one selected here: with nothing
+    // selected, every element plays and is drawn from what was saved.
+    const EditSequence::Scope edit (editSequence);
+    selectedBand.store (-1);
+
+    apvts.replaceState (withFiniteParameterValues (juce::ValueTree::fromXml (*xml)));
+    settleSwitches (getParameters());
+
+    // A hand-made or damaged blob can hold Qs the editor never writes; zero, negative or
+    // non-finite ones would reach the bell design as a division by zero. Keep them in the
+    // range of the Q knob.
+    const auto qRange = apvts.getParameterRange (ParamIDs::qGlobal);
+    const auto limitQ = [&qRange] (double q)
     {
-        // The saved trio may belong to another element than the one selected here: with nothing
-        // selected, every element plays and is drawn from what was saved.
-        const EditSequence::Scope edit (editSequence, EditSequence::Kind::restore);
-        selectedBand.store (-1);
+        return std::isfinite (q) ? (float) juce::jlimit ((double) qRange.start, (double) qRange.end, q) : defaultQ;
+    };
 
-        apvts.replaceState (withFiniteParameterValues (juce::ValueTree::fromXml (*xml)));
-        settleSwitches (getParameters());
+    band1IsShelf.store (xml->getBoolAttribute (band1IsShelfAttribute));
+    band6IsShelf.store (xml->getBoolAttribute (band6IsShelfAttribute));
 
-        // A hand-made or damaged blob can hold Qs the editor never writes; zero, negative or
-        // non-finite ones would reach the bell design as a division by zero. Keep them in the
-        // range of the Q knob.
-        const auto qRange = apvts.getParameterRange (ParamIDs::qGlobal);
-        const auto limitQ = [&qRange] (double q)
-        {
-            return std::isfinite (q) ? (float) juce::jlimit ((double) qRange.start, (double) qRange.end, q) : defaultQ;
-        };
+    for (size_t i = 0; i < bandQ.size(); ++i)
+    {
+        const auto name = bandQAttribute (i);
 
-        band1IsShelf.store (xml->getBoolAttribute (band1IsShelfAttribute));
-        band6IsShelf.store (xml->getBoolAttribute (band6IsShelfAttribute));
-
-        for (size_t i = 0; i < bandQ.size(); ++i)
-        {
-            const auto name = bandQAttribute (i);
-
-            if (xml->hasAttribute (name))
-                bandQ[i].store (limitQ (xml->getDoubleAttribute (name)));
-        }
-
-        band1RememberedQ.store (limitQ (xml->getDoubleAttribute (band1RememberedQAttribute, defaultQ)));
-        band6RememberedQ.store (limitQ (xml->getDoubleAttribute (band6RememberedQAttribute, defaultQ)));
+        if (xml->hasAttribute (name))
+            bandQ[i].store (limitQ (xml->getDoubleAttribute (name)));
     }
 
-    // The window ends the edits the restore overtook once it is over, and the gesture ends owed
-    // meanwhile go out then, the window's or a closed one's: the host drops those sent while its
-    // restore runs.
-    if (getActiveEditor() != nullptr || owedGestureEnds.anyOwed())
-        triggerAsyncUpdate();
+    band1RememberedQ.store (limitQ (xml->getDoubleAttribute (band1RememberedQAttribute, defaultQ)));
+    band6RememberedQ.store (limitQ (xml->getDoubleAttribute (band6RememberedQAttribute, defaultQ)));
+    return true;
 }
 
 void QUORRELAudioProcessor::handleAsyncUpdate()

@@ -1,6 +1,8 @@
 #include "XmlPreflight.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 namespace
 {
@@ -81,8 +83,8 @@ bool skipReference (TextPointer& p)
 class ReaderWalk
 {
 public:
-    ReaderWalk (const juce::String& text, int maxLevelsToAllow)
-        : input (text.getCharPointer()), end (input.findTerminatingNull()), maxLevels (maxLevelsToAllow)
+    ReaderWalk (const juce::String& text, const XmlPreflight::Limits& limitsToKeep)
+        : input (text.getCharPointer()), end (input.findTerminatingNull()), limits (limitsToKeep)
     {
     }
 
@@ -136,7 +138,8 @@ private:
                 return Element::none;
         }
 
-        if (depth >= maxLevels)   // this element would stand at level depth + 1
+        // This element would stand at level depth + 1.
+        if (depth >= limits.levels || ! takeName (input, nameEnd))
         {
             refuse();
             return Element::none;
@@ -144,7 +147,7 @@ private:
 
         input = nameEnd;
 
-        for (;;)
+        for (int attributes = 1;; ++attributes)
         {
             skipSpace();
             const auto c = *input;
@@ -164,7 +167,9 @@ private:
             if (! isNameCharacter (c))
                 return Element::childless;
 
+            const auto attributeName = input;
             input = endOfName (input);
+            const auto attributeNameEnd = input;
             skipSpace();
 
             if (readNextChar() != '=')
@@ -174,6 +179,14 @@ private:
 
             if (*input != '"' && *input != '\'')
                 return Element::childless;
+
+            // The value tree would decode such a value into a block of whatever size it declares.
+            if (attributes > limits.attributesPerElement || ! takeName (attributeName, attributeNameEnd)
+                || attributeName.compareUpTo (juce::CharPointer_ASCII ("base64:"), 7) == 0)
+            {
+                refuse();
+                return Element::none;
+            }
 
             skipQuoted();
         }
@@ -281,6 +294,7 @@ private:
     void skipQuoted()
     {
         const auto quote = readNextChar();
+        int references = 0;
 
         while (! outOfData)
         {
@@ -293,7 +307,11 @@ private:
 
             if (c == '&')
             {
-                readReference();
+                if (++references > limits.referencesPerValue)
+                    refuse();
+                else
+                    readReference();
+
                 continue;
             }
 
@@ -366,6 +384,13 @@ private:
             input += at + (int) std::strlen (terminator);
     }
 
+    // False once the text brings more distinct names than allowed.
+    bool takeName (TextPointer start, TextPointer nameEnd)
+    {
+        names.emplace (start.getAddress(), (size_t) (nameEnd.getAddress() - start.getAddress()));
+        return (int) names.size() <= limits.names;
+    }
+
     juce::juce_wchar readNextChar()
     {
         const auto c = input.getAndAdvance();
@@ -388,7 +413,8 @@ private:
 
     TextPointer input;
     const TextPointer end;
-    const int maxLevels;
+    const XmlPreflight::Limits limits;
+    std::unordered_set<std::string_view> names;
     int depth = 0;   // elements whose children are being read
     bool outOfData = false, refused = false;
 };
@@ -396,5 +422,5 @@ private:
 
 namespace XmlPreflight
 {
-bool allows (const juce::String& text, int maxLevels) { return ReaderWalk (text, maxLevels).allows(); }
+bool allows (const juce::String& text, const Limits& limits) { return ReaderWalk (text, limits).allows(); }
 } // namespace XmlPreflight

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "editor/PluginEditor.h"
@@ -14,32 +16,41 @@
 #include "support/MessageLoop.h"
 #include "support/ParameterIdOf.h"
 #include "support/PointerEvent.h"
+#include "support/StateEnvelope.h"
+#include "support/StateFillers.h"
 
 namespace
 {
-// A host that restores on a thread of its own, through a shell that behaves as the VST3 one: while
-// the restore runs it hands the host nothing, on any thread, and otherwise only what comes on the
-// message thread. A listener of the host's holds the restore up at its write of a parameter the
-// window never touches, so the window can be used in the middle of it.
-class HeldRestore : private juce::AudioProcessorListener
+// A host that restores on a thread of its own, through a shell that behaves as the VST3 one: from
+// just before its call until the call returns it hands the host nothing, on any thread, and
+// otherwise only what comes on the message thread. A listener of the host's may hold the restore
+// up at its write of a parameter the window never touches, so the window can be used in the middle
+// of it.
+class RestoringHost : private juce::AudioProcessorListener
 {
 public:
-    HeldRestore (QUORRELAudioProcessor& p, const juce::String& parameterToHoldAt)
-        : processor (p), holdIndex (p.apvts.getParameter (parameterToHoldAt)->getParameterIndex())
+    explicit RestoringHost (QUORRELAudioProcessor& p, const juce::String& parameterToHoldAt = {})
+        : processor (p), holdIndex (parameterToHoldAt.isEmpty() ? -1 : p.apvts.getParameter (parameterToHoldAt)->getParameterIndex())
     {
         processor.addListener (this);
     }
 
-    ~HeldRestore() override { processor.removeListener (this); }
+    ~RestoringHost() override { processor.removeListener (this); }
 
+    /** The host's call on this thread, with the shell's flag around it. */
+    void restore (const juce::MemoryBlock& blob)
+    {
+        inSetState.store (true);
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        inSetState.store (false);
+    }
+
+    [[nodiscard]] bool restoring() const { return inSetState.load(); }
+
+    /** The call on a thread of the host's; returns once it is held. */
     void start (const juce::MemoryBlock& blob)
     {
-        call.start ([this, &blob]
-        {
-            inSetState.store (true);
-            processor.setStateInformation (blob.getData(), (int) blob.getSize());
-            inSetState.store (false);
-        });
+        call.start ([this, &blob] { restore (blob); });
     }
 
     void finish() { call.finish(); }
@@ -140,6 +151,35 @@ void doubleClick (juce::Slider& knob)
     pointerUp (knob, centre);
     knob.mouseDoubleClick (pointerEvent (knob, centre, {}, centre, 2));
 }
+/** In what the host heard, no gesture begins twice or is left open, and none ends unopened from
+    `strictFrom` on. */
+void expectEveryGestureEndsOnce (const std::vector<juce::String>& heard, size_t strictFrom)
+{
+    std::map<juce::String, int> open;
+
+    for (size_t i = 0; i < heard.size(); ++i)
+    {
+        const auto id = heard[i].substring (1);
+
+        if (heard[i].startsWith ("+"))
+        {
+            EXPECT_EQ (open[id]++, 0) << "begun again: " << id;
+        }
+        else if (open[id] > 0)
+        {
+            --open[id];
+        }
+        else
+        {
+            EXPECT_LT (i, strictFrom) << "ended unopened: " << id;
+        }
+    }
+
+    for (const auto& [id, count] : open)
+    {
+        EXPECT_EQ (count, 0) << "left open: " << id;
+    }
+}
 } // namespace
 
 // A host that restores on a worker thread, without holding the window's thread, while the user lets
@@ -211,7 +251,7 @@ TEST (EditorHostRestore, EveryGestureTheHostHeardBeginEndsOnceAfterARestoreOnAno
         std::vector<juce::String> heard, lost;
         size_t afterwardsFrom = 0;
         {
-            HeldRestore host (processor, ParamIDs::bandGain (7));
+            RestoringHost host (processor, ParamIDs::bandGain (7));
             action.before (*editor);
             host.start (saved);
             action.during (*editor);
@@ -237,28 +277,7 @@ TEST (EditorHostRestore, EveryGestureTheHostHeardBeginEndsOnceAfterARestoreOnAno
             ADD_FAILURE() << "ended inside the restore: " << end.substring (1);
 
         // A begin sent inside the restore never reached the host; its end, after, may come unasked.
-        std::map<juce::String, int> open;
-        for (size_t i = 0; i < heard.size(); ++i)
-        {
-            const auto id = heard[i].substring (1);
-
-            if (heard[i].startsWith ("+"))
-            {
-                EXPECT_EQ (open[id]++, 0) << "begun again: " << id;
-            }
-            else if (open[id] > 0)
-            {
-                --open[id];
-            }
-            else
-            {
-                EXPECT_LT (i, afterwardsFrom) << "ended unopened in the next edit: " << id;
-            }
-        }
-        for (const auto& [id, count] : open)
-        {
-            EXPECT_EQ (count, 0) << "left open: " << id;
-        }
+        expectEveryGestureEndsOnce (heard, afterwardsFrom);
 
         if (::testing::Test::HasFailure())
         {
@@ -267,4 +286,77 @@ TEST (EditorHostRestore, EveryGestureTheHostHeardBeginEndsOnceAfterARestoreOnAno
             return;
         }
     }
+}
+
+// The shell drops every gesture end from the moment its call begins, while the processor still
+// reads the text, and whether it then restores or refuses. A knob let go meanwhile must end each
+// gesture the host heard begin once the call has returned, exactly once.
+TEST (EditorHostRestore, AKnobLetGoWhileTheHostsRestoreStillReadsEndsItsGesturesAfterTheCall)
+{
+    juce::MemoryBlock saved;
+    {
+        QUORRELAudioProcessor other;
+        other.setCurrentProgram (4);
+        other.getStateInformation (saved);
+    }
+
+    // 200 KB of content this version does not know takes a few milliseconds to read.
+    const auto text = withInsideTheRoot (textInStateEnvelope (saved), "<note v=\"" + juce::String::repeatedString ("t", 200000) + "\"/>");
+    const juce::MemoryBlock blobs[] { stateEnvelopeAround (text), stateEnvelopeAround (text.replace ("Parameters", "Params")) };
+
+    QUORRELAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> opened (processor.createEditorIfNeeded());
+    auto& editor = dynamic_cast<QUORRELAudioProcessorEditor&> (*opened);
+    editor.setVisible (true);
+    RestoringHost host (processor);
+
+    // Let-goes that fell inside the reading, by blob.
+    int insideTheReading[std::size (blobs)] {};
+
+    for (int attempt = 0; attempt < 400 && (insideTheReading[0] < 5 || insideTheReading[1] < 5); ++attempt)
+    {
+        SCOPED_TRACE ("attempt " + std::to_string (attempt));
+        const auto blob = (size_t) attempt % std::size (blobs);
+        const auto heardBefore = host.heard().size();
+
+        selectBand3 (editor);
+        grabAndTurn (editor.gainSlider, 30.0f);
+        const auto untouched = processor.editSequence.mark();
+
+        std::atomic<bool> called { false };
+        std::thread hostThread ([&]
+        {
+            called.store (true);
+            host.restore (blobs[blob]);
+        });
+
+        while (! called.load())
+            std::this_thread::yield();
+
+        const auto letGoAt = std::chrono::steady_clock::now() + std::chrono::microseconds (30 * (attempt % 10));
+        while (std::chrono::steady_clock::now() < letGoAt)
+            std::this_thread::yield();
+
+        const auto stillReading = [&] { return host.restoring() && processor.editSequence.mark() == untouched; };
+        const bool before = stillReading();
+        releaseKnob (editor.gainSlider);
+        insideTheReading[blob] += before && stillReading();
+
+        hostThread.join();
+        pumpMessagesFor (20);
+
+        const auto heard = host.heard();
+        expectEveryGestureEndsOnce (std::vector<juce::String> (heard.begin() + (long) heardBefore, heard.end()), 0);
+
+        for (const auto& end : host.lostEnds())
+            ADD_FAILURE() << "ended inside the call: " << end.substring (1);
+
+        if (::testing::Test::HasFailure())
+            return;
+    }
+
+    EXPECT_GT (insideTheReading[0], 0) << "let-goes inside the reading of a state it restored";
+    EXPECT_GT (insideTheReading[1], 0) << "let-goes inside the reading of a state it refused";
 }

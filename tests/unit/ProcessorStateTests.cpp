@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 #include "editor/EQGraphComponent.h"
 #include "processor/ParamIDs.h"
 #include "processor/XmlPreflight.h"
 #include "support/PointerEvent.h"
 #include "support/StateEnvelope.h"
 #include "support/StateFillers.h"
+#include "support/StateShapes.h"
 
 namespace
 {
@@ -618,7 +620,7 @@ TEST_P (ProcessorStateWithFiller, IsRefusedOrRestoredAsSaved)
     makeEveryValueUnusual (processor);
     const auto text = withFillerInsideTheRoot (savedText (processor), filler, 100000);
 
-    EXPECT_EQ (XmlPreflight::allows (text, 16), ! filler.refused);   // as deep as a restore allows
+    EXPECT_EQ (XmlPreflight::allows (text, QUORRELAudioProcessor::stateLimits), ! filler.refused);
 
     QUORRELAudioProcessor target;
     target.selectedBand = 3;
@@ -638,4 +640,99 @@ TEST_P (ProcessorStateWithFiller, IsRefusedOrRestoredAsSaved)
 
 INSTANTIATE_TEST_SUITE_P (Pieces, ProcessorStateWithFiller, ::testing::ValuesIn (stateFillers),
                           [] (const auto& instance) { return std::string (instance.param.name); });
+} // namespace
+
+namespace
+{
+void collectNames (const juce::XmlElement& element, std::set<juce::String>& names)
+{
+    if (element.isTextElement())
+        return;
+
+    names.insert (element.getTagName());
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        names.insert (element.getAttributeName (i));
+
+    for (auto* child : element.getChildIterator())
+        collectNames (*child, names);
+}
+
+// Shapes of state that cost the framework's reader, its trees or every save after them more than
+// their text, each as far as the limits allow and one piece beyond: within them a state loads and
+// saves back the very same bytes; beyond them it is refused and changes nothing. Neither throws.
+TEST_F (ProcessorState, ShapesWithinTheLimitsLoadBackByteForByteAndOnePieceBeyondAreRefused)
+{
+    using namespace stateShapes;
+    makeEveryValueUnusual (processor);
+    const auto saved = savedText (processor);
+    const auto own = juce::parseXML (saved);
+    ASSERT_NE (own, nullptr);
+
+    std::set<juce::String> ownNames;
+    collectNames (*own, ownNames);
+
+    const auto& limits = QUORRELAudioProcessor::stateLimits;
+    const auto textRoom = QUORRELAudioProcessor::largestStateText - (int) saved.getNumBytesAsUTF8() - (int) letters.make (0).length();
+
+    const std::pair<const StateShape&, int> mostPieces[] {
+        { letters, textRoom },
+        { letterAndLtInOneValue, limits.referencesPerValue },
+        { ampsInOneValue, limits.referencesPerValue },
+        { lineEndsInOneValue, limits.referencesPerValue },
+        { descendingAttributeNames, limits.attributesPerElement },
+        { descendingElementNames, limits.names - (int) ownNames.size() },
+        { ascendingRootAttributes, limits.attributesPerElement - own->getNumAttributes() },
+    };
+
+    for (const auto& [shape, most] : mostPieces)
+    {
+        for (const auto pieces : { most, most + 1 })
+        {
+            SCOPED_TRACE (std::string (shape.name) + ", " + std::to_string (pieces) + " pieces");
+            const auto blob = stateEnvelopeAround (withShape (saved, shape, pieces));
+
+            QUORRELAudioProcessor target;
+            target.selectedBand = 3;
+            const auto before = save (target);
+            EXPECT_NO_THROW (restore (target, blob));
+
+            if (pieces == most)
+            {
+                EXPECT_EQ (snapshot (target), snapshot (processor));
+                EXPECT_EQ (save (target), blob);
+            }
+            else
+            {
+                EXPECT_EQ (save (target), before);
+                EXPECT_EQ (target.selectedBand.load(), 3);
+            }
+        }
+    }
+}
+
+// The framework's value tree decodes an attribute named "base64:..." into a block of the size its
+// value declares, unchecked: a few bytes could throw from the restore, or allocate gigabytes and
+// make every save write them out. This system writes none, and refuses every one.
+TEST_F (ProcessorState, StatesWithBinaryAttributesAreRefusedWithoutThrowing)
+{
+    makeEveryValueUnusual (processor);
+    const auto saved = savedText (processor);
+
+    for (const auto* value : { "-1.", "4294967295.", "1000000000.", "3.AAAA" })
+    {
+        SCOPED_TRACE (value);
+        const auto blob = stateEnvelopeAround (saved.replace ("<Parameters ", "<Parameters base64:q=\"" + juce::String (value) + "\" "));
+
+        QUORRELAudioProcessor target;
+        target.selectedBand = 3;
+        const auto before = save (target);
+        EXPECT_NO_THROW (restore (target, blob));
+
+        juce::MemoryBlock after;
+        EXPECT_NO_THROW (target.getStateInformation (after));
+        EXPECT_EQ (after, before);
+        EXPECT_EQ (target.selectedBand.load(), 3);
+    }
+}
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <set>
 #include <juce_core/juce_core.h>
 
 #include "processor/XmlPreflight.h"
@@ -16,6 +18,29 @@ int levelsOf (const juce::XmlElement& element)
             deepestChild = std::max (deepestChild, levelsOf (*child));
 
     return 1 + deepestChild;
+}
+
+void collectNames (const juce::XmlElement& element, std::set<juce::String>& names, int& mostAttributes)
+{
+    names.insert (element.getTagName());
+    mostAttributes = std::max (mostAttributes, element.getNumAttributes());
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        names.insert (element.getAttributeName (i));
+
+    for (auto* child : element.getChildIterator())
+        if (! child->isTextElement())
+            collectNames (*child, names, mostAttributes);
+}
+
+/** What the reader built, as limits: its levels, the most attributes on one element and its
+    distinct names; references in values leave no trace in a tree. */
+XmlPreflight::Limits builtBy (const juce::XmlElement& root)
+{
+    std::set<juce::String> names;
+    int mostAttributes = 0;
+    collectNames (root, names, mostAttributes);
+    return { levelsOf (root), mostAttributes, std::numeric_limits<int>::max(), (int) names.size() };
 }
 
 // Each text with the deepest level the framework's reader opens an element at: allowed at that
@@ -58,11 +83,11 @@ TEST (XmlPreflight, CountsLevelsWhereTheFrameworksReaderOpensThem)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text);
-        EXPECT_TRUE (XmlPreflight::allows (c.text, c.deepest));
+        EXPECT_TRUE (XmlPreflight::allows (c.text, { c.deepest }));
 
         if (c.deepest > 0)
         {
-            EXPECT_FALSE (XmlPreflight::allows (c.text, c.deepest - 1));
+            EXPECT_FALSE (XmlPreflight::allows (c.text, { c.deepest - 1 }));
         }
 
         if (const auto xml = juce::parseXML (c.text))
@@ -79,7 +104,7 @@ TEST (XmlPreflight, AgreesWithTheFrameworksReaderOnRandomMarkup)
 {
     static const char* const pieces[] { "<a", "<b ", "<c>", "<d/>", ">", "/>", "</a>", "</", "<", "=", "\"", "'", " x=\"", " y='",
                                         "&", ";", "&amp;", "&q;", "&lt;", "&#60;", "&#x3C;", "&<", "&#", "&#x", "&#1", "<!--", "-->", "<![CDATA[", "]]>",
-                                        "<?", "?>", " ", "\n", "t", "!", "-" };
+                                        "<?", "?>", " ", "\n", "t", "!", "-", " z=''", "<e f=\"\" g=''/>" };
     juce::Random random (20240611);
     int compared = 0;
 
@@ -90,19 +115,71 @@ TEST (XmlPreflight, AgreesWithTheFrameworksReaderOnRandomMarkup)
         for (int i = random.nextInt (30); i >= 0; --i)
             text << pieces[random.nextInt ((int) std::size (pieces))];
 
-        if (! XmlPreflight::allows (text, 64))
+        if (! XmlPreflight::allows (text, { 64 }))
             continue;   // the reader might not come back
 
         if (const auto xml = juce::parseXML (text))
         {
-            const auto levels = levelsOf (*xml);
-            ASSERT_TRUE (XmlPreflight::allows (text, levels)) << text;
-            ASSERT_FALSE (XmlPreflight::allows (text, levels - 1)) << text;
+            const auto built = builtBy (*xml);
+            ASSERT_TRUE (XmlPreflight::allows (text, built)) << text;
+            ASSERT_FALSE (XmlPreflight::allows (text, { built.levels - 1 })) << text;
+            ASSERT_FALSE (built.attributesPerElement > 0 && XmlPreflight::allows (text, { 64, built.attributesPerElement - 1 })) << text;
+            ASSERT_FALSE (XmlPreflight::allows (text, { 64, 64, 64, built.names - 1 })) << text;
             ++compared;
         }
     }
 
     EXPECT_GT (compared, 20000);
+}
+
+// Each text allowed at exactly these limits and refused with any one of them lower. Only what the
+// reader builds counts: no name in a comment, a section, an instruction, a close tag or text, no
+// attribute without a quoted value, and no reference outside a quoted value.
+TEST (XmlPreflight, CountsWhatTheReaderBuildsAgainstTheLimits)
+{
+    struct Case
+    {
+        const char* text;
+        XmlPreflight::Limits exact;
+    };
+
+    const Case cases[] {
+        { "<a x=\"&amp;&lt;\" y='&#10;'>t&amp;&amp;&amp;</a>", { 1, 2, 2, 3 } },
+        { "<a><!-- <b c=''> --><![CDATA[<d e=''>]]><?f g=''?></a>", { 1, 0, 0, 1 } },
+        { "<a a=\"\" a=\"&quot;\"><a/></a>", { 2, 2, 1, 1 } },
+        { "<a><b c=d e=''/></a>", { 2, 0, 0, 2 } },   // an unquoted value ends the tag
+        { "<a></zz>", { 1, 0, 0, 1 } },
+        { "<a x=\"\"><b y=\"&#x3C;\" z=\"\" x=\"&#60;&q;\"/></a>", { 2, 3, 2, 5 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        EXPECT_TRUE (XmlPreflight::allows (c.text, c.exact));
+
+        for (auto lowered : { &XmlPreflight::Limits::levels, &XmlPreflight::Limits::attributesPerElement,
+                              &XmlPreflight::Limits::referencesPerValue, &XmlPreflight::Limits::names })
+        {
+            auto limits = c.exact;
+
+            if (limits.*lowered > 0)
+            {
+                --(limits.*lowered);
+                EXPECT_FALSE (XmlPreflight::allows (c.text, limits));
+            }
+        }
+    }
+}
+
+// The framework's value tree decodes an attribute whose name begins "base64:" into a block of the
+// size its value declares, whatever the rest of the value holds.
+TEST (XmlPreflight, RefusesAttributesTheValueTreeWouldDecodeAsBinary)
+{
+    for (const auto* text : { "<a base64:q=\"3.AAAA\"/>", "<a><b x='' base64:='1.'/></a>", "<a base64:q='-1.'/>" })
+        EXPECT_FALSE (XmlPreflight::allows (text, { 100 })) << text;
+
+    for (const auto* text : { "<a base64=\"3.AAAA\"/>", "<base64:a/>", "<a x='base64:q'>base64:q=\"1.\"</a>", "<a b=base64:q=\"1.\"/>" })
+        EXPECT_TRUE (XmlPreflight::allows (text, { 100 })) << text;
 }
 
 TEST (XmlPreflight, RefusesWhatTheReaderWouldExpandNeverFinishOrReadBeyond)
@@ -121,7 +198,7 @@ TEST (XmlPreflight, RefusesWhatTheReaderWouldExpandNeverFinishOrReadBeyond)
     for (const auto* text : texts)
     {
         const juce::CharPointer_UTF8 bytes (text);   // as they are, however malformed
-        EXPECT_FALSE (XmlPreflight::allows (juce::String (bytes, bytes.findTerminatingNull()), 100)) << text;
+        EXPECT_FALSE (XmlPreflight::allows (juce::String (bytes, bytes.findTerminatingNull()), { 100 })) << text;
     }
 }
 
@@ -140,13 +217,13 @@ TEST (XmlPreflight, RefusesEveryAmpersandThatBeginsNoShortWellFormedReference)
     for (const auto* reference : references)
     {
         SCOPED_TRACE (reference);
-        EXPECT_FALSE (XmlPreflight::allows (juce::String ("<a>") + reference + "<b/></a>", 100));
-        EXPECT_FALSE (XmlPreflight::allows (juce::String ("<a x=\"") + reference + "\"><b/></a>", 100));
-        EXPECT_FALSE (XmlPreflight::allows (juce::String ("<a x='") + reference + "'><b/></a>", 100));
+        EXPECT_FALSE (XmlPreflight::allows (juce::String ("<a>") + reference + "<b/></a>", { 100 }));
+        EXPECT_FALSE (XmlPreflight::allows (juce::String ("<a x=\"") + reference + "\"><b/></a>", { 100 }));
+        EXPECT_FALSE (XmlPreflight::allows (juce::String ("<a x='") + reference + "'><b/></a>", { 100 }));
     }
 
     for (const auto* text : { "<a>&<b><c/></b>;</a>", "<a>&<!--;<b><c/></b>--></a>", "<a>&#1<!--;<b><c/></b>--></a>" })
-        EXPECT_FALSE (XmlPreflight::allows (text, 100)) << text;
+        EXPECT_FALSE (XmlPreflight::allows (text, { 100 })) << text;
 }
 
 // Without the end the reader scans for, it stays where it was; among a tag's attributes it goes
@@ -166,7 +243,7 @@ TEST (XmlPreflight, RefusesCommentsInstructionsAndCDataWithoutEnd)
     };
 
     for (const auto* text : texts)
-        EXPECT_FALSE (XmlPreflight::allows (text, 100)) << text;
+        EXPECT_FALSE (XmlPreflight::allows (text, { 100 })) << text;
 }
 
 // What the framework's writer escapes: the markup characters by name, line ends in values and
@@ -181,7 +258,7 @@ TEST (XmlPreflight, AllowsEveryReferenceTheFrameworksWriterMakes)
     const auto written = root.toString();
 
     ASSERT_TRUE (written.contains ("&amp;") && written.contains ("&#10;") && written.contains ("&#119070;"));
-    EXPECT_TRUE (XmlPreflight::allows (written, 2));
-    EXPECT_FALSE (XmlPreflight::allows (written, 1));
+    EXPECT_TRUE (XmlPreflight::allows (written, { 2 }));
+    EXPECT_FALSE (XmlPreflight::allows (written, { 1 }));
 }
 } // namespace
