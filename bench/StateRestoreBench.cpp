@@ -45,8 +45,11 @@ void registerRestore (const StateFiller& filler)
 }
 
 // Shapes that cost the framework's trees or the saves after a restore more than their text, or
-// the most the limits let through, judged against plain letters in one value of the same size:
-// for the restore, and for a save after it, which writes back what the restore kept.
+// the most the limits let through, at sizes where a restore's own fixed cost fades: a restore is
+// judged against plain letters between tags, as the fillers are; a save after it, which writes
+// back what the restore kept, against a save after letters in one value, which the tree keeps.
+constexpr int shapeBytes[] { 64 << 10, 192 << 10 };
+
 juce::MemoryBlock stateWith (const StateShape& shape, int bytes)
 {
     QUORRELAudioProcessor source;
@@ -75,22 +78,30 @@ void saveAfterRestore (benchmark::State& state, const StateShape& shape)
         target.getStateInformation (saved);
 }
 
+std::string shapeBenchmarkName (const std::string& kernel, const StateShape& shape) { return "BM_StateShape" + kernel + shape.name; }
+
 template <typename Kernel>
-void registerShape (const std::string& kernel, const std::string& what, Kernel run, const StateShape& shape)
+void registerShape (const std::string& kernel, Kernel run, const StateShape& shape)
 {
-    const auto nameOf = [&kernel] (const StateShape& s) { return "BM_State" + kernel + s.name; };
-    auto* benchmark = benchmark::RegisterBenchmark (nameOf (shape).c_str(), run, shape)->Unit (benchmark::kMicrosecond);
+    auto* benchmark = benchmark::RegisterBenchmark (shapeBenchmarkName (kernel, shape).c_str(), run, shape)->Unit (benchmark::kMicrosecond);
 
-    for (const auto bytes : fillerBytes)
-    {
+    for (const auto bytes : shapeBytes)
         benchmark->Arg (bytes);
+}
 
-        if (shape.name == stateShapes::letters.name)
-            continue;
+void registerShapeRatios (const StateShape& shape)
+{
+    using namespace stateShapes;
 
+    for (const auto bytes : shapeBytes)
+    {
         const auto size = "/" + std::to_string (bytes);
-        const auto label = "state " + what + ", " + shape.name + ", " + std::to_string (bytes >> 10) + " KB / letters in a value";
-        quorrel::bench::registeredRatios().push_back ({ label, nameOf (shape) + size, nameOf (stateShapes::letters) + size });
+        const auto sizeText = ", " + std::to_string (bytes >> 10) + " KB";
+        auto& ratios = quorrel::bench::registeredRatios();
+        ratios.push_back ({ "state restore, " + std::string (shape.name) + sizeText + " / letters",
+                            shapeBenchmarkName ("Restore", shape) + size, shapeBenchmarkName ("Restore", lettersAsText) + size });
+        ratios.push_back ({ "state save after restore, " + std::string (shape.name) + sizeText + " / letters in a value",
+                            shapeBenchmarkName ("SaveAfterRestore", shape) + size, shapeBenchmarkName ("SaveAfterRestore", lettersInOneValue) + size });
     }
 }
 
@@ -113,15 +124,19 @@ void registerShape (const std::string& kernel, const std::string& what, Kernel r
     using namespace stateShapes;
     const auto& limits = QUORRELAudioProcessor::stateLimits;
     static const StateShape shapes[] {
-        stateShapes::letters, letterAndLtInOneValue, ampsInOneValue, lineEndsInOneValue, descendingAttributeNames,
-        descendingElementNames, ascendingRootAttributes, binaryAttribute,
-        spreadReferences (limits.referencesPerValue), elementsWithManyAttributes (limits.attributesPerElement),
+        letterAndLtInOneValue, ampsInOneValue, lineEndsInOneValue, descendingAttributeNames, descendingElementNames,
+        ascendingRootAttributes, binaryAttribute, spreadReferences (limits.referencesPerValue),
+        elementsWithManyAttributes (limits.attributesPerElement),
     };
+
+    registerShape ("Restore", restoreShape, lettersAsText);
+    registerShape ("SaveAfterRestore", saveAfterRestore, lettersInOneValue);
 
     for (const auto& shape : shapes)
     {
-        registerShape ("Restore", "restore", restoreShape, shape);
-        registerShape ("SaveAfterRestore", "save after restore", saveAfterRestore, shape);
+        registerShape ("Restore", restoreShape, shape);
+        registerShape ("SaveAfterRestore", saveAfterRestore, shape);
+        registerShapeRatios (shape);
     }
 
     return true;

@@ -50,8 +50,10 @@ juce::String joined (int pieces, Piece piece)
 
 inline juce::String inOneValue (const juce::String& value) { return "<x v=\"" + value + "\"/>"; }
 
-// The reference: plain letters in one value, which every layer reads once.
-inline const StateShape letters { "Letters", false, 1, [] (int n) { return inOneValue (repeated ("t", n)); } };
+// Plain letters, which every layer reads once: between tags, where the tree drops them, and in one
+// value, which the tree keeps and every save writes back.
+inline const StateShape lettersAsText { "LettersAsText", false, 1, [] (int n) { return repeated ("t", n); } };
+inline const StateShape lettersInOneValue { "LettersInOneValue", false, 1, [] (int n) { return inOneValue (repeated ("t", n)); } };
 
 inline const StateShape letterAndLtInOneValue { "LetterAndLtInOneValue", false, 5, [] (int n) { return inOneValue (repeated ("a&lt;", n)); } };
 inline const StateShape ampsInOneValue { "AmpsInOneValue", false, 5, [] (int n) { return inOneValue (repeated ("&amp;", n)); } };

@@ -673,10 +673,10 @@ TEST_F (ProcessorState, ShapesWithinTheLimitsLoadBackByteForByteAndOnePieceBeyon
     collectNames (*own, ownNames);
 
     const auto& limits = QUORRELAudioProcessor::stateLimits;
-    const auto textRoom = QUORRELAudioProcessor::largestStateText - (int) saved.getNumBytesAsUTF8() - (int) letters.make (0).length();
+    const auto textRoom = QUORRELAudioProcessor::largestStateText - (int) saved.getNumBytesAsUTF8() - (int) lettersInOneValue.make (0).length();
 
     const std::pair<const StateShape&, int> mostPieces[] {
-        { letters, textRoom },
+        { lettersInOneValue, textRoom },
         { letterAndLtInOneValue, limits.referencesPerValue },
         { ampsInOneValue, limits.referencesPerValue },
         { lineEndsInOneValue, limits.referencesPerValue },
