@@ -138,7 +138,7 @@ private:
                 return Element::none;
         }
 
-        // This element would stand at level depth + 1.
+        // This element would stand at level depth + 1, under a name the reader pools.
         if (depth >= limits.levels || ! takeName (input, nameEnd))
         {
             refuse();
