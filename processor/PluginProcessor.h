@@ -32,7 +32,7 @@ public:
     // about 1.4 KB of two levels, with 16 names, 12 attributes on the root and no references; the
     // rest is room for what a later version adds, or a hand edit.
     static constexpr int largestStateText = 256 << 10;
-    static constexpr XmlPreflight::Limits stateLimits { 16, 64, 256, 256 };
+    static constexpr XmlPreflight::Limits stateLimits { 16, 64, 64, 256 };
 
     // Defaults shared by the parameter layout, the "init" program and the display's reset.
     static constexpr std::array<float, EQEngine::numBands> defaultBandFrequencies { 60.0f, 151.0f, 381.0f, 960.0f, 2420.0f, 6090.0f };
