@@ -17,17 +17,28 @@ namespace
 constexpr StateFiller letters { "Letters", "", "t", false };
 constexpr int fillerBytes[] { 16 << 10, 64 << 10 };
 
-juce::MemoryBlock stateWith (const StateFiller& filler, int bytes)
+juce::String defaultStateText()
 {
     QUORRELAudioProcessor source;
     juce::MemoryBlock saved;
     source.getStateInformation (saved);
-    return stateEnvelopeAround (withFillerInsideTheRoot (textInStateEnvelope (saved), filler, bytes));
+    return textInStateEnvelope (saved);
 }
 
-void restore (benchmark::State& state, const StateFiller& filler)
+juce::MemoryBlock stateWith (const StateFiller& filler, int bytes)
 {
-    const auto blob = stateWith (filler, (int) state.range (0));
+    return stateEnvelopeAround (withFillerInsideTheRoot (defaultStateText(), filler, bytes));
+}
+
+juce::MemoryBlock stateWith (const StateShape& shape, int bytes)
+{
+    return stateEnvelopeAround (withShape (defaultStateText(), shape, bytes / shape.bytesPerPiece));
+}
+
+template <typename Filling>
+void restore (benchmark::State& state, const Filling& filling)
+{
+    const auto blob = stateWith (filling, (int) state.range (0));
     QUORRELAudioProcessor target;
 
     for (auto _ : state)
@@ -38,7 +49,7 @@ std::string benchmarkName (const StateFiller& filler) { return "BM_StateRestore"
 
 void registerRestore (const StateFiller& filler)
 {
-    auto* benchmark = benchmark::RegisterBenchmark (benchmarkName (filler).c_str(), restore, filler)->Unit (benchmark::kMicrosecond);
+    auto* benchmark = benchmark::RegisterBenchmark (benchmarkName (filler).c_str(), restore<StateFiller>, filler)->Unit (benchmark::kMicrosecond);
 
     for (const auto bytes : fillerBytes)
         benchmark->Arg (bytes);
@@ -49,23 +60,6 @@ void registerRestore (const StateFiller& filler)
 // judged against plain letters between tags, as the fillers are; a save after it, which writes
 // back what the restore kept, against a save after letters in one value, which the tree keeps.
 constexpr int shapeBytes[] { 64 << 10, 192 << 10 };
-
-juce::MemoryBlock stateWith (const StateShape& shape, int bytes)
-{
-    QUORRELAudioProcessor source;
-    juce::MemoryBlock saved;
-    source.getStateInformation (saved);
-    return stateEnvelopeAround (withShape (textInStateEnvelope (saved), shape, bytes / shape.bytesPerPiece));
-}
-
-void restoreShape (benchmark::State& state, const StateShape& shape)
-{
-    const auto blob = stateWith (shape, (int) state.range (0));
-    QUORRELAudioProcessor target;
-
-    for (auto _ : state)
-        target.setStateInformation (blob.getData(), (int) blob.getSize());
-}
 
 void saveAfterRestore (benchmark::State& state, const StateShape& shape)
 {
@@ -129,12 +123,12 @@ void registerShapeRatios (const StateShape& shape)
         elementsWithManyAttributes (limits.attributesPerElement),
     };
 
-    registerShape ("Restore", restoreShape, lettersAsText);
+    registerShape ("Restore", restore<StateShape>, lettersAsText);
     registerShape ("SaveAfterRestore", saveAfterRestore, lettersInOneValue);
 
     for (const auto& shape : shapes)
     {
-        registerShape ("Restore", restoreShape, shape);
+        registerShape ("Restore", restore<StateShape>, shape);
         registerShape ("SaveAfterRestore", saveAfterRestore, shape);
         registerShapeRatios (shape);
     }

@@ -17,7 +17,7 @@
 #include "support/ParameterIdOf.h"
 #include "support/PointerEvent.h"
 #include "support/StateEnvelope.h"
-#include "support/StateFillers.h"
+#include "support/StateShapes.h"
 
 namespace
 {
@@ -151,6 +151,7 @@ void doubleClick (juce::Slider& knob)
     pointerUp (knob, centre);
     knob.mouseDoubleClick (pointerEvent (knob, centre, {}, centre, 2));
 }
+
 /** In what the host heard, no gesture begins twice or is left open, and none ends unopened from
     `strictFrom` on. */
 void expectEveryGestureEndsOnce (const std::vector<juce::String>& heard, size_t strictFrom)
@@ -301,7 +302,7 @@ TEST (EditorHostRestore, AKnobLetGoWhileTheHostsRestoreStillReadsEndsItsGestures
     }
 
     // 200 KB of content this version does not know takes a few milliseconds to read.
-    const auto text = withInsideTheRoot (textInStateEnvelope (saved), "<note v=\"" + juce::String::repeatedString ("t", 200000) + "\"/>");
+    const auto text = withShape (textInStateEnvelope (saved), stateShapes::lettersInOneValue, 200000);
     const juce::MemoryBlock blobs[] { stateEnvelopeAround (text), stateEnvelopeAround (text.replace ("Parameters", "Params")) };
 
     QUORRELAudioProcessor processor;

@@ -95,6 +95,7 @@ inline juce::String withShape (const juce::String& savedText, const StateShape& 
     if (! shape.amongRootAttributes)
         return withInsideTheRoot (savedText, insert);
 
-    const auto at = savedText.indexOf ("<Parameters") + 11;
+    const juce::String rootTag ("<Parameters");
+    const auto at = savedText.indexOf (rootTag) + rootTag.length();
     return savedText.substring (0, at) + insert + savedText.substring (at);
 }

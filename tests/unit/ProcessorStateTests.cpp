@@ -2,10 +2,10 @@
 
 #include <cstring>
 #include <functional>
-#include <set>
 #include "editor/EQGraphComponent.h"
 #include "processor/ParamIDs.h"
 #include "processor/XmlPreflight.h"
+#include "support/BuiltNames.h"
 #include "support/PointerEvent.h"
 #include "support/StateEnvelope.h"
 #include "support/StateFillers.h"
@@ -644,20 +644,6 @@ INSTANTIATE_TEST_SUITE_P (Pieces, ProcessorStateWithFiller, ::testing::ValuesIn 
 
 namespace
 {
-void collectNames (const juce::XmlElement& element, std::set<juce::String>& names)
-{
-    if (element.isTextElement())
-        return;
-
-    names.insert (element.getTagName());
-
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        names.insert (element.getAttributeName (i));
-
-    for (auto* child : element.getChildIterator())
-        collectNames (*child, names);
-}
-
 // Shapes of state that cost the framework's reader, its trees or every save after them more than
 // their text, each as far as the limits allow and one piece beyond: within them a state loads and
 // saves back the very same bytes; beyond them it is refused and changes nothing. Neither throws.
@@ -669,9 +655,7 @@ TEST_F (ProcessorState, ShapesWithinTheLimitsLoadBackByteForByteAndOnePieceBeyon
     const auto own = juce::parseXML (saved);
     ASSERT_NE (own, nullptr);
 
-    std::set<juce::String> ownNames;
-    collectNames (*own, ownNames);
-
+    const BuiltNames ownNames (*own);
     const auto& limits = QUORRELAudioProcessor::stateLimits;
     const auto textRoom = QUORRELAudioProcessor::largestStateText - (int) saved.getNumBytesAsUTF8() - (int) lettersInOneValue.make (0).length();
 
@@ -681,7 +665,7 @@ TEST_F (ProcessorState, ShapesWithinTheLimitsLoadBackByteForByteAndOnePieceBeyon
         { ampsInOneValue, limits.referencesPerValue },
         { lineEndsInOneValue, limits.referencesPerValue },
         { descendingAttributeNames, limits.attributesPerElement },
-        { descendingElementNames, limits.names - (int) ownNames.size() },
+        { descendingElementNames, limits.names - (int) ownNames.names.size() },
         { ascendingRootAttributes, limits.attributesPerElement - own->getNumAttributes() },
     };
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <limits>
-#include <set>
 #include <juce_core/juce_core.h>
 
 #include "processor/XmlPreflight.h"
+#include "support/BuiltNames.h"
 
 namespace
 {
@@ -20,27 +20,12 @@ int levelsOf (const juce::XmlElement& element)
     return 1 + deepestChild;
 }
 
-void collectNames (const juce::XmlElement& element, std::set<juce::String>& names, int& mostAttributes)
-{
-    names.insert (element.getTagName());
-    mostAttributes = std::max (mostAttributes, element.getNumAttributes());
-
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        names.insert (element.getAttributeName (i));
-
-    for (auto* child : element.getChildIterator())
-        if (! child->isTextElement())
-            collectNames (*child, names, mostAttributes);
-}
-
 /** What the reader built, as limits: its levels, the most attributes on one element and its
     distinct names; references in values leave no trace in a tree. */
 XmlPreflight::Limits builtBy (const juce::XmlElement& root)
 {
-    std::set<juce::String> names;
-    int mostAttributes = 0;
-    collectNames (root, names, mostAttributes);
-    return { levelsOf (root), mostAttributes, std::numeric_limits<int>::max(), (int) names.size() };
+    const BuiltNames built (root);
+    return { levelsOf (root), built.mostAttributes, std::numeric_limits<int>::max(), (int) built.names.size() };
 }
 
 // Each text with the deepest level the framework's reader opens an element at: allowed at that
