@@ -22,6 +22,10 @@ public:
     /** Opens a gesture on the parameter unless this already holds one there. */
     void begin (const juce::String& parameterID);
 
+    /** Takes back the end owed for a gesture the framework opens again for this control: it carries
+        on the one the host still holds open. */
+    void takeBackOwedEnd (const juce::String& parameterID) { owed.takeBack (parameterID); }
+
     /** Takes over a gesture the framework opened for this control, to end it as its own. */
     void adopt (const juce::String& parameterID);
 

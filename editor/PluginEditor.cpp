@@ -400,6 +400,11 @@ void QUORRELAudioProcessorEditor::sliderDragStarted (juce::Slider* slider)
     // begins the next.
     ownValueGestures.settle();
 
+    // Grabbed again while a host's restore call still holds the last turn's ends: the shell drops
+    // the begin the attachment sends next, so the host's gesture carries on and its end is no
+    // longer owed.
+    ownValueGestures.takeBackOwedEnd (*knobParameterIDs[knobIndex (slider)]);
+
     auto& turn = knobTurns[knobIndex (slider)];
     turn.active = true;
     turn.element = processor.selectedBand.load();

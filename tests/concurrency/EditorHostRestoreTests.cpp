@@ -105,6 +105,32 @@ private:
     std::vector<juce::String> handedOn, dropped;
 };
 
+/** A processor prepared as a host prepares it, with its window open. */
+struct PluginWithWindow
+{
+    PluginWithWindow()
+    {
+        processor.setRateAndBufferSizeDetails (48000.0, 512);
+        processor.prepareToPlay (48000.0, 512);
+        opened.reset (processor.createEditorIfNeeded());
+        editor().setVisible (true);
+    }
+
+    QUORRELAudioProcessorEditor& editor() { return dynamic_cast<QUORRELAudioProcessorEditor&> (*opened); }
+
+    QUORRELAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> opened;
+};
+
+juce::String program4StateText()
+{
+    QUORRELAudioProcessor source;
+    source.setCurrentProgram (4);
+    juce::MemoryBlock saved;
+    source.getStateInformation (saved);
+    return textInStateEnvelope (saved);
+}
+
 juce::Point<float> centreOf (const juce::Slider& knob) { return knob.getLocalBounds().getCentre().toFloat(); }
 
 void grabAndTurn (juce::Slider& knob, float up)
@@ -240,12 +266,10 @@ TEST (EditorHostRestore, EveryGestureTheHostHeardBeginEndsOnceAfterARestoreOnAno
     {
         SCOPED_TRACE (action.name);
 
-        QUORRELAudioProcessor processor;
-        processor.setRateAndBufferSizeDetails (48000.0, 512);
-        processor.prepareToPlay (48000.0, 512);
-        std::unique_ptr<juce::AudioProcessorEditor> opened (processor.createEditorIfNeeded());
-        auto* editor = dynamic_cast<Editor*> (opened.get());
-        editor->setVisible (true);
+        PluginWithWindow plugin;
+        auto& processor = plugin.processor;
+        auto& opened = plugin.opened;
+        auto* editor = &plugin.editor();
 
         selectBand3 (*editor);
 
@@ -294,23 +318,13 @@ TEST (EditorHostRestore, EveryGestureTheHostHeardBeginEndsOnceAfterARestoreOnAno
 // gesture the host heard begin once the call has returned, exactly once.
 TEST (EditorHostRestore, AKnobLetGoWhileTheHostsRestoreStillReadsEndsItsGesturesAfterTheCall)
 {
-    juce::MemoryBlock saved;
-    {
-        QUORRELAudioProcessor other;
-        other.setCurrentProgram (4);
-        other.getStateInformation (saved);
-    }
-
     // 200 KB of content this version does not know takes a few milliseconds to read.
-    const auto text = withShape (textInStateEnvelope (saved), stateShapes::lettersInOneValue, 200000);
+    const auto text = withShape (program4StateText(), stateShapes::lettersInOneValue, 200000);
     const juce::MemoryBlock blobs[] { stateEnvelopeAround (text), stateEnvelopeAround (text.replace ("Parameters", "Params")) };
 
-    QUORRELAudioProcessor processor;
-    processor.setRateAndBufferSizeDetails (48000.0, 512);
-    processor.prepareToPlay (48000.0, 512);
-    std::unique_ptr<juce::AudioProcessorEditor> opened (processor.createEditorIfNeeded());
-    auto& editor = dynamic_cast<QUORRELAudioProcessorEditor&> (*opened);
-    editor.setVisible (true);
+    PluginWithWindow plugin;
+    auto& processor = plugin.processor;
+    auto& editor = plugin.editor();
     RestoringHost host (processor);
 
     // Let-goes that fell inside the reading, by blob.
@@ -360,4 +374,69 @@ TEST (EditorHostRestore, AKnobLetGoWhileTheHostsRestoreStillReadsEndsItsGestures
 
     EXPECT_GT (insideTheReading[0], 0) << "let-goes inside the reading of a state it restored";
     EXPECT_GT (insideTheReading[1], 0) << "let-goes inside the reading of a state it refused";
+}
+
+// A knob let go and taken again while a host's thread reads a state it then refuses: the shell
+// drops the second begin as it drops every end, so the host still holds the gestures the first
+// grab began, and the turn that goes on after the call must end each of them once.
+TEST (EditorHostRestore, AKnobLetGoAndTakenAgainDuringARefusedRestoreEndsEachGestureOnce)
+{
+    // Read in full, element by element, then refused for its root's name.
+    constexpr StateFiller emptyElements { "EmptyElements", "", "<a/>", false };
+    const auto blob = stateEnvelopeAround (withFillerInsideTheRoot (program4StateText(), emptyElements, 240000)
+                                               .replace ("Parameters", "Params"));
+
+    PluginWithWindow plugin;
+    auto& processor = plugin.processor;
+    auto& editor = plugin.editor();
+    RestoringHost host (processor);
+    int insideTheCall = 0;
+
+    for (int attempt = 0; attempt < 400 && insideTheCall < 5; ++attempt)
+    {
+        SCOPED_TRACE ("attempt " + std::to_string (attempt));
+        const auto heardBefore = host.heard().size();
+
+        selectBand3 (editor);
+        grabAndTurn (editor.gainSlider, 30.0f);
+
+        std::atomic<bool> called { false };
+        std::thread hostThread ([&]
+        {
+            called.store (true);
+            host.restore (blob);
+        });
+
+        while (! called.load())
+            std::this_thread::yield();
+
+        const bool before = host.restoring();
+        releaseKnob (editor.gainSlider);
+        grabAndTurn (editor.gainSlider, 40.0f);
+        insideTheCall += before && host.restoring();
+
+        hostThread.join();
+        pumpMessagesFor (20);
+
+        const auto centre = centreOf (editor.gainSlider);
+        pointerDrag (editor.gainSlider, centre - juce::Point<float> (0.0f, 60.0f), centre);
+        releaseKnob (editor.gainSlider);
+        pumpMessagesFor (20);
+
+        const auto heard = host.heard();
+        const std::vector<juce::String> sinceGrab (heard.begin() + (long) heardBefore, heard.end());
+        expectEveryGestureEndsOnce (sinceGrab, 0);
+
+        for (const auto& end : host.lostEnds())
+            ADD_FAILURE() << "ended inside the call: " << end.substring (1);
+
+        if (::testing::Test::HasFailure())
+        {
+            for (const auto& entry : sinceGrab)
+                ADD_FAILURE() << "heard " << entry;
+            return;
+        }
+    }
+
+    EXPECT_GE (insideTheCall, 5) << "let-goes and grabs inside the call";
 }
