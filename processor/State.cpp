@@ -2,6 +2,10 @@
 #include "ParamIDs.h"
 #include "XmlPreflight.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace
 {
 const juce::Identifier band1IsShelfAttribute { "band1IsShelf" };
@@ -9,21 +13,41 @@ const juce::Identifier band6IsShelfAttribute { "band6IsShelf" };
 const juce::Identifier band1RememberedQAttribute { "band1RememberedQ" };
 const juce::Identifier band6RememberedQAttribute { "band6RememberedQ" };
 
+const juce::Identifier parameterType { "PARAM" };   // the parameter tree's child for each parameter
 const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
 
+// Whether the reader's characters run to the end of the text: a NUL, or one spelt over several
+// bytes, ends its data there, and it would take what came before for the whole state.
+bool charactersRunToTheEnd (const char* text, int length)
+{
+    if (std::memchr (text, 0, (size_t) length) != nullptr || ! juce::CharPointer_UTF8::isValidString (text, length))
+        return false;
+
+    for (juce::CharPointer_UTF8 c (text); c.getAddress() < text + length;)
+        if (c.getAndAdvance() == 0)
+            return false;
+
+    return true;
+}
+
 // The text getXmlFromBinary would parse, after the same checks of the envelope; none otherwise,
-// nor when it is longer than a restore reads.
+// nor when it is longer than a restore reads or its characters end before its length.
 juce::String textInEnvelope (const void* data, int sizeInBytes)
 {
     constexpr juce::uint32 magic = 0x21324356;   // copyXmlToBinary's
 
     if (sizeInBytes > 8 && juce::ByteOrder::littleEndianInt (data) == magic)
     {
-        const auto length = juce::jmin (sizeInBytes - 8, (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+        const auto* text = static_cast<const char*> (data) + 8;
+        auto length = juce::jmin (sizeInBytes - 8, (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
 
-        if (length > 0 && length <= QUORRELAudioProcessor::largestStateText)
-            return juce::String::fromUTF8 (static_cast<const char*> (data) + 8, length);
+        // A length that runs to the end of the blob takes in the terminator too.
+        if (length > 0 && text[length - 1] == 0)
+            --length;
+
+        if (length > 0 && length <= QUORRELAudioProcessor::largestStateText && charactersRunToTheEnd (text, length))
+            return juce::String::fromUTF8 (text, length);
     }
 
     return {};
@@ -32,6 +56,118 @@ juce::String textInEnvelope (const void* data, int sizeInBytes)
 juce::String bandQAttribute (size_t index)
 {
     return "bandQ" + juce::String ((int) index);
+}
+
+// The root's attributes the save sets beside the tree's, in its order: the shelf switches, the Qs
+// of every element, then the remembered ones.
+constexpr size_t numOwnAttributes = 2 + QUORRELAudioProcessor::numElements + 2;
+using OwnAttributeValues = std::array<juce::var, numOwnAttributes>;
+
+void setOwnAttributes (juce::XmlElement& root, const OwnAttributeValues& values)
+{
+    static const auto names = []
+    {
+        std::array<juce::Identifier, numOwnAttributes> n { band1IsShelfAttribute, band6IsShelfAttribute };
+
+        for (size_t i = 0; i < QUORRELAudioProcessor::numElements; ++i)
+            n[2 + i] = bandQAttribute (i);
+
+        n[numOwnAttributes - 2] = band1RememberedQAttribute;
+        n[numOwnAttributes - 1] = band6RememberedQAttribute;
+        return n;
+    }();
+
+    for (size_t i = 0; i < numOwnAttributes; ++i)
+        root.setAttribute (names[i], values[i].toString());
+}
+
+// The reader keeps both copies of an attribute named twice: the tree plays the first, and the save
+// writes the last.
+bool namesEachPropertyOnce (const juce::ValueTree& tree, std::vector<const char*>& scratch)
+{
+    scratch.clear();
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        scratch.push_back (tree.getPropertyName (i).getCharPointer().getAddress());   // pooled: one per name
+
+    std::sort (scratch.begin(), scratch.end());
+
+    if (std::adjacent_find (scratch.begin(), scratch.end()) != scratch.end())
+        return false;
+
+    for (const auto& child : tree)
+        if (! namesEachPropertyOnce (child, scratch))
+            return false;
+
+    return true;
+}
+
+// The longest text the save writes for a number ("-0.00003689538425533101"). Each value the save
+// writes itself counts at this length at least, so that no later edit takes a save past the limits.
+const juce::String longestNumber = juce::String::repeatedString ("0", 23);
+
+juce::String atLeastAsLongAsANumber (const juce::String& value) { return value + longestNumber.substring (value.length()); }
+
+// The most text a save after restoring this tree writes, whatever the parameters hold by then: the
+// tree as the parameter tree keeps it, with a child for every parameter, each value the save writes
+// itself at its longest, the root's own attributes and the header line. None where two children
+// hold one parameter: the parameter plays the last, and the save writes the selected trio into the
+// first.
+juce::String largestSaveAfter (const juce::ValueTree& tree, const juce::StringArray& parameterIDs)
+{
+    const auto xml = tree.createXml();
+    std::vector<bool> held ((size_t) parameterIDs.size());
+
+    // The parameter tree binds a parameter to any child with its id, whatever the child's name.
+    for (auto* child : xml->getChildIterator())
+    {
+        const auto index = parameterIDs.indexOf (child->getStringAttribute (idProperty));
+
+        if (index < 0)
+            continue;
+
+        if (held[(size_t) index])
+            return {};
+
+        held[(size_t) index] = true;
+        child->setAttribute (valueProperty, atLeastAsLongAsANumber (child->getStringAttribute (valueProperty)));
+    }
+
+    for (int i = 0; i < parameterIDs.size(); ++i)
+    {
+        if (! held[(size_t) i])
+        {
+            auto* child = xml->createNewChildElement (parameterType);
+            child->setAttribute (idProperty, parameterIDs[i]);
+            child->setAttribute (valueProperty, longestNumber);
+        }
+    }
+
+    OwnAttributeValues longest;
+    longest.fill (longestNumber);
+    longest[0] = longest[1] = 0;
+    setOwnAttributes (*xml, longest);
+    return xml->toString (juce::XmlElement::TextFormat().singleLine());
+}
+
+// Whatever a restore keeps, every save after it writes again, as the framework's writer spells it
+// (most characters outside plain ASCII as references) and with what the save adds of its own. The
+// next restore must take that text as this one took its own, and play from it what plays here.
+bool everySaveAfterRestoresAlike (const juce::ValueTree& tree, const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    std::vector<const char*> scratch;
+
+    if (! namesEachPropertyOnce (tree, scratch))
+        return false;
+
+    juce::StringArray parameterIDs;
+
+    for (auto* parameter : parameters)
+        parameterIDs.add (dynamic_cast<juce::AudioProcessorParameterWithID&> (*parameter).paramID);
+
+    const auto largest = largestSaveAfter (tree, parameterIDs);
+    return largest.isNotEmpty() && (int) largest.getNumBytesAsUTF8() <= QUORRELAudioProcessor::largestStateText
+           && XmlPreflight::allows (largest, QUORRELAudioProcessor::stateLimits);
 }
 
 bool holdsFiniteValue (const juce::ValueTree& parameterState)
@@ -123,14 +259,14 @@ void QUORRELAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (xml == nullptr)
         return;
 
-    xml->setAttribute (band1IsShelfAttribute, band1IsShelf.load() ? 1 : 0);
-    xml->setAttribute (band6IsShelfAttribute, band6IsShelf.load() ? 1 : 0);
+    OwnAttributeValues own { band1IsShelf.load() ? 1 : 0, band6IsShelf.load() ? 1 : 0 };
 
     for (size_t i = 0; i < savedQ.size(); ++i)
-        xml->setAttribute (bandQAttribute (i), (double) savedQ[i]);
+        own[2 + i] = (double) savedQ[i];
 
-    xml->setAttribute (band1RememberedQAttribute, (double) band1RememberedQ.load());
-    xml->setAttribute (band6RememberedQAttribute, (double) band6RememberedQ.load());
+    own[numOwnAttributes - 2] = (double) band1RememberedQ.load();
+    own[numOwnAttributes - 1] = (double) band6RememberedQ.load();
+    setOwnAttributes (*xml, own);
 
     copyXmlToBinary (*xml, destData);
 }
@@ -167,12 +303,17 @@ bool QUORRELAudioProcessor::restoreState (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->hasTagName (stateType))
         return false;
 
+    const auto tree = withFiniteParameterValues (juce::ValueTree::fromXml (*xml));
+
+    if (! everySaveAfterRestoresAlike (tree, getParameters()))
+        return false;
+
     // The saved trio may belong to another element than the one selected here: with nothing
     // selected, every element plays and is drawn from what was saved.
     const EditSequence::Scope edit (editSequence);
     selectedBand.store (-1);
 
-    apvts.replaceState (withFiniteParameterValues (juce::ValueTree::fromXml (*xml)));
+    apvts.replaceState (tree);
     settleSwitches (getParameters());
 
     // A hand-made or damaged blob can hold Qs the editor never writes; zero, negative or

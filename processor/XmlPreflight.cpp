@@ -101,7 +101,14 @@ public:
         if (input.compareUpTo (juce::CharPointer_ASCII ("<!DOCTYPE"), 9) == 0)
             return false;
 
-        if (readElementStart() == Element::parent)
+        // Cut off inside its start tag, the root still comes out of the reader, with the attributes
+        // read so far and no error.
+        const auto root = readElementStart();
+
+        if (root == Element::childless && outOfData)
+            return false;
+
+        if (root == Element::parent)
             depth = 1;
 
         while (depth > 0 && ! refused)

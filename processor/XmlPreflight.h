@@ -23,10 +23,10 @@ struct Limits
 };
 
 /** True when the framework's reader, given this text, reads no document type, builds nothing
-    beyond the limits and no attribute whose name begins "base64:", comes to an end, stays within
-    the text and scans ahead only for what it finds: every '&' it reads begins a well-formed
-    reference within the reader's limits, and every comment, processing instruction and CDATA
-    section it reads has its end. Walks the text once in the reader's own steps, without recursion;
-    it keeps only the names it has met. */
+    beyond the limits and no attribute whose name begins "base64:", reads the root's start tag to
+    its end, comes to an end, stays within the text and scans ahead only for what it finds: every
+    '&' it reads begins a well-formed reference within the reader's limits, and every comment,
+    processing instruction and CDATA section it reads has its end. Walks the text once in the
+    reader's own steps, without recursion; it keeps only the names it has met. */
 bool allows (const juce::String& text, const Limits& limits);
 } // namespace XmlPreflight

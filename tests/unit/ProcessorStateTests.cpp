@@ -7,6 +7,7 @@
 #include "processor/XmlPreflight.h"
 #include "support/BuiltNames.h"
 #include "support/PointerEvent.h"
+#include "support/SavedValues.h"
 #include "support/StateEnvelope.h"
 #include "support/StateFillers.h"
 #include "support/StateShapes.h"
@@ -53,21 +54,7 @@ protected:
         return result;
     }
 
-    /** Every saved value of a processor, for "nothing changed" checks. */
-    static std::vector<float> snapshot (QUORRELAudioProcessor& p)
-    {
-        std::vector<float> values;
-
-        for (auto* parameter : p.getParameters())
-            values.push_back (parameter->getValue());
-
-        for (auto& q : p.bandQ)
-            values.push_back (q.load());
-
-        values.insert (values.end(), { p.band1IsShelf ? 1.0f : 0.0f, p.band6IsShelf ? 1.0f : 0.0f,
-                                       p.band1RememberedQ.load(), p.band6RememberedQ.load() });
-        return values;
-    }
+    static std::vector<float> snapshot (QUORRELAudioProcessor& p) { return savedValuesOf (p); }
 
     void makeEveryValueUnusual (QUORRELAudioProcessor& p)
     {
@@ -644,6 +631,24 @@ INSTANTIATE_TEST_SUITE_P (Pieces, ProcessorStateWithFiller, ::testing::ValuesIn 
 
 namespace
 {
+/** The most the save may write for this state of its own, whatever the parameters hold: each
+    number it writes, a parameter's value or a Q on the root, at the longest a number takes. */
+int longestSaveOf (const juce::XmlElement& own)
+{
+    constexpr int longestNumber = 23;   // "-0.00003689538425533101"
+    int growth = 0;
+    const auto growTo = [&growth] (const juce::String& number) { growth += juce::jmax (0, longestNumber - number.length()); };
+
+    for (int i = 0; i < own.getNumAttributes(); ++i)
+        if (own.getAttributeName (i).startsWith ("bandQ") || own.getAttributeName (i).endsWith ("RememberedQ"))
+            growTo (own.getAttributeValue (i));
+
+    for (auto* parameter : own.getChildIterator())
+        growTo (parameter->getStringAttribute ("value"));
+
+    return (int) own.toString (juce::XmlElement::TextFormat().singleLine()).getNumBytesAsUTF8() + growth;
+}
+
 // Shapes of state that cost the framework's reader, its trees or every save after them more than
 // their text, each as far as the limits allow and one piece beyond: within them a state loads and
 // saves back the very same bytes; beyond them it is refused and changes nothing. Neither throws.
@@ -657,7 +662,7 @@ TEST_F (ProcessorState, ShapesWithinTheLimitsLoadBackByteForByteAndOnePieceBeyon
 
     const BuiltNames ownNames (*own);
     const auto& limits = QUORRELAudioProcessor::stateLimits;
-    const auto textRoom = QUORRELAudioProcessor::largestStateText - (int) saved.getNumBytesAsUTF8() - (int) lettersInOneValue.make (0).length();
+    const auto textRoom = QUORRELAudioProcessor::largestStateText - longestSaveOf (*own) - (int) lettersInOneValue.make (0).length();
 
     const std::pair<const StateShape&, int> mostPieces[] {
         { lettersInOneValue, textRoom },
