@@ -400,3 +400,43 @@ TEST (StateRoundTrip, ADamagedTextChangesNothing)
     }
 }
 } // namespace
+
+namespace
+{
+// Whatever this system writes itself, with any settings and any element selected, loads into a
+// fresh instance and saves back to the very same bytes.
+TEST (StateRoundTrip, EveryStateThisSystemWritesLoadsBackByteForByte)
+{
+    juce::Random random (1215);
+
+    for (int round = 0; round < 40; ++round)
+    {
+        for (int selected = -1; selected < QUORRELAudioProcessor::numElements; ++selected)
+        {
+            SCOPED_TRACE ("round " + std::to_string (round) + ", selected " + std::to_string (selected));
+            QUORRELAudioProcessor saver;
+
+            for (auto* parameter : saver.getParameters())
+            {
+                auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
+                ranged.setValueNotifyingHost (ranged.convertTo0to1 (ranged.convertFrom0to1 (random.nextFloat())));
+            }
+
+            for (auto& q : saver.bandQ)
+                q = 0.03f + 19.97f * random.nextFloat();
+
+            saver.band1IsShelf = random.nextBool();
+            saver.band6IsShelf = random.nextBool();
+            saver.band1RememberedQ = 0.03f + 19.97f * random.nextFloat();
+            saver.band6RememberedQ = 0.03f + 19.97f * random.nextFloat();
+            saver.selectedBand = selected;
+            const auto blob = saveOf (saver);
+
+            QUORRELAudioProcessor fresh;
+            restore (fresh, blob);
+            EXPECT_EQ (fresh.selectedBand.load(), -1);
+            EXPECT_EQ (saveOf (fresh), blob);
+        }
+    }
+}
+} // namespace
