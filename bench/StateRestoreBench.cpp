@@ -99,6 +99,29 @@ void registerShapeRatios (const StateShape& shape)
     }
 }
 
+// This system's own state, restored, against parsing its text, the first thing a restore does
+// with it.
+void BM_StateRestoreOwnState (benchmark::State& state)
+{
+    const auto blob = stateEnvelopeAround (defaultStateText());
+    QUORRELAudioProcessor target;
+
+    for (auto _ : state)
+        target.setStateInformation (blob.getData(), (int) blob.getSize());
+}
+
+void BM_StateParseOwnState (benchmark::State& state)
+{
+    const auto text = defaultStateText();
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (juce::parseXML (text));
+}
+
+BENCHMARK (BM_StateRestoreOwnState)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_StateParseOwnState)->Unit (benchmark::kMicrosecond);
+QUORREL_BENCH_RATIO ("state restore, own state / parsing its text", "BM_StateRestoreOwnState", "BM_StateParseOwnState");
+
 [[maybe_unused]] const bool registered = []
 {
     registerRestore (letters);
