@@ -247,3 +247,14 @@ TEST (XmlPreflight, AllowsEveryReferenceTheFrameworksWriterMakes)
     EXPECT_FALSE (XmlPreflight::allows (written, { 1 }));
 }
 } // namespace
+
+// Cut off inside its start tag, the root comes out of the reader with the attributes read so far
+// and no error; cut anywhere later, the reader itself refuses the text.
+TEST (XmlPreflight, RefusesARootCutOffInsideItsStartTag)
+{
+    for (const auto* text : { "<a", " <a ", "<a b", "<a b=", "<a b=\"", "<a b=\"1", "<a b='1'", "<a b=\"1\" ", "<a b=\"1\" c" })
+        EXPECT_FALSE (XmlPreflight::allows (text, { 100 })) << text;
+
+    for (const auto* text : { "<a/>", "<a b=\"1\">", "<a b=c", "<a><b", "<a><b c=\"1" })
+        EXPECT_TRUE (XmlPreflight::allows (text, { 100 })) << text;
+}
