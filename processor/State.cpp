@@ -18,10 +18,19 @@ const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
 
 // Whether the reader's characters run to the end of the text: a NUL, or one spelt over several
-// bytes, ends its data there, and it would take what came before for the whole state.
+// bytes, ends its data there, and it would take what came before for the whole state. Only a lead
+// byte that brings no bits of its own (C0, E0 or F0) can begin such a NUL.
 bool charactersRunToTheEnd (const char* text, int length)
 {
-    if (std::memchr (text, 0, (size_t) length) != nullptr || ! juce::CharPointer_UTF8::isValidString (text, length))
+    const auto holds = [text, length] (int byte) { return std::memchr (text, byte, (size_t) length) != nullptr; };
+
+    if (holds (0))
+        return false;
+
+    if (! (holds (0xc0) || holds (0xe0) || holds (0xf0)))
+        return true;
+
+    if (! juce::CharPointer_UTF8::isValidString (text, length))
         return false;
 
     for (juce::CharPointer_UTF8 c (text); c.getAddress() < text + length;)
