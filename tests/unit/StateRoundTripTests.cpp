@@ -11,7 +11,6 @@
 #include "support/SavedValues.h"
 #include "support/StateEnvelope.h"
 #include "support/StateFillers.h"
-#include "support/StateShapes.h"
 
 // A state the plug-in restores must come back from its own save as the same state: the next load
 // takes the save, plays what the first played and saves the very same text. A state that cannot
