@@ -167,7 +167,7 @@ TEST (StateRoundTrip, WhatARestoreTakesComesBackFromItsSaveAsTheSameState)
 
         // Text that grows as the save writes it.
         { "64 KB of control characters in short values", [] (auto& s) { return withInsideTheRoot (s, manyValues ("\x18", 60, 64 << 10)); } },
-        { "56 KB of line ends in short values", [] (auto& s) { return withInsideTheRoot (s, manyValues ("\n", 60, 56 << 10)); } },
+        { "60 KB of line ends in short values", [] (auto& s) { return withInsideTheRoot (s, manyValues ("\n", 60, 60 << 10)); } },
         { "100 KB of non-ASCII in short values", [] (auto& s) { return withInsideTheRoot (s, manyValues ("\xe4\xb8\xad", 60, 100 << 10)); } },
         { "the largest text without the header line", [] (auto& s)
           {
@@ -378,7 +378,9 @@ TEST (StateRoundTrip, ADamagedTextChangesNothing)
                             after ("<PARAM id=\"band2"), saved.rfind ("</Parameters>") })
         damaged.push_back ({ "cut at " + std::to_string (cut), saved.substr (0, cut) });
 
-    const std::pair<const char*, std::size_t> inserts[] { { "NUL in a root value", inBandQ2 }, { "NUL between parameters", after ("/>") },
+    const std::pair<const char*, std::size_t> inserts[] { { "NUL opening a root value", after ("band1IsShelf=\"") },
+                                                          { "NUL inside a root value", inBandQ2 },
+                                                          { "NUL between parameters", after ("/>") },
                                                           { "NUL after the root", saved.size() } };
 
     for (const auto& [where, at] : inserts)
