@@ -394,7 +394,8 @@ private:
     // False once the text brings more distinct names than allowed.
     bool takeName (TextPointer start, TextPointer nameEnd)
     {
-        names.emplace (start.getAddress(), (size_t) (nameEnd.getAddress() - start.getAddress()));
+        // insert looks before it allocates; emplace would allocate a node for every name it meets
+        names.insert (std::string_view (start.getAddress(), (size_t) (nameEnd.getAddress() - start.getAddress())));
         return (int) names.size() <= limits.names;
     }
 
