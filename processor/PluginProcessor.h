@@ -28,9 +28,10 @@ public:
     static constexpr float defaultQ = 0.707f;
     static constexpr int numElements = 8;          // low cut, bands 1..6, high cut
 
-    // The most a restore reads and builds; anything more is refused. This system's own state is
-    // about 1.4 KB of two levels, with 16 names, 12 attributes on the root and no references; the
-    // rest is room for what a later version adds, or a hand edit.
+    // The most a restore reads and builds, and the most a save after it may write, judged on both
+    // texts; anything more is refused. This system's own state is about 1.4 KB of two levels, with
+    // 16 names, 12 attributes on the root and no references; the rest is room for what a later
+    // version adds, or a hand edit.
     static constexpr int largestStateText = 256 << 10;
     static constexpr XmlPreflight::Limits stateLimits { 16, 64, 64, 256 };
 
